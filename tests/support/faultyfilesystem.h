@@ -31,9 +31,9 @@ public:
                           return real_.OpenForReading(path, file);
                       }));
     }
-    SystemError OpenForWriting(const std::wstring& path, FileHandle& file) override {
-        return Opened(file, path, Call("OpenForWriting", path, [&] {
-                          return real_.OpenForWriting(path, file);
+    SystemError OpenForReplacing(const std::wstring& path, FileHandle& file) override {
+        return Opened(file, path, Call("OpenForReplacing", path, [&] {
+                          return real_.OpenForReplacing(path, file);
                       }));
     }
     SystemError CreateNew(const std::wstring& path, bool shareRead, FileHandle& file) override {
@@ -74,6 +74,10 @@ public:
     SystemError Delete(const std::wstring& path) override {
         return Call("Delete", path, [&] { return real_.Delete(path); });
     }
+    // Recorded without the folder, whose scratch name differs from run to run.
+    SystemError ListFiles(const std::wstring& folder, std::vector<std::wstring>& names) override {
+        return Call("ListFiles", L"", [&] { return real_.ListFiles(folder, names); });
+    }
 
 private:
     static std::wstring Name(const std::wstring& path) {
@@ -82,7 +86,8 @@ private:
 
     template <typename Operation>
     SystemError Call(const char* operation, const std::wstring& path, Operation operate) {
-        calls.push_back(std::string(operation) + " " + ToUtf8(Name(path)));
+        calls.push_back(path.empty() ? operation
+                                     : std::string(operation) + " " + ToUtf8(Name(path)));
         return calls.size() == failAt_ ? error_ : operate();
     }
 
