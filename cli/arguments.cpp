@@ -30,6 +30,7 @@ ParsedArguments ParseArguments(const std::vector<std::wstring>& arguments) {
     std::vector<std::wstring> words;
     bool optionsEnded = false;
     std::optional<Verb> early; // --help or --version, which need nothing else
+    std::wstring error;        // the first option error, unless --help or --version come
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::wstring& argument = arguments[i];
         if (optionsEnded || argument.size() < 2 || argument[0] != L'-') {
@@ -44,23 +45,22 @@ ParsedArguments ParseArguments(const std::vector<std::wstring>& arguments) {
         } else if (argument == L"--force") {
             command.force = true;
         } else if (argument == L"--folder" || argument.starts_with(L"--folder=")) {
-            if (command.folder)
-                return UsageError(L"--folder is given twice");
-            if (argument == L"--folder") {
-                if (++i == arguments.size())
-                    return UsageError(L"--folder needs a folder");
-                command.folder = arguments[i];
-            } else {
+            if (command.folder && error.empty())
+                error = L"--folder is given twice";
+            if (argument == L"--folder")
+                command.folder = ++i < arguments.size() ? arguments[i] : L"";
+            else
                 command.folder = argument.substr(9);
-            }
-            if (command.folder->empty())
-                return UsageError(L"--folder needs a folder");
-        } else {
-            return UsageError(L"unknown option " + argument);
+            if (command.folder->empty() && error.empty())
+                error = L"--folder needs a folder";
+        } else if (error.empty()) {
+            error = L"unknown option " + argument;
         }
     }
     if (early)
         return {{*early, {}, {}, false}, {}};
+    if (!error.empty())
+        return UsageError(error);
 
     if (words.empty())
         return UsageError(L"no command given");

@@ -123,7 +123,7 @@ private:
             throw Error(kWrongFolderText);
         case SaveOutcome::DestinationExists:
             throw Error("Cannot create file " + ToUtf8(path) +
-                        ": it exists already (--force overwrites it)");
+                        ": it exists already; --force overwrites it");
         case SaveOutcome::Saved:
             break;
         }

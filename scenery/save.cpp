@@ -15,7 +15,11 @@ SaveOutcome SaveSceneryConfiguration(FileSystem& files, const std::wstring& fold
     if (!IsFile(files, target))
         return SaveOutcome::TargetMissing;
     std::uint32_t attributes = 0;
-    if (files.GetAttributes(destination, attributes) == 0) {
+    const SystemError lookup = files.GetAttributes(destination, attributes);
+    // Only a file known to be absent may be created: any other failure could hide one.
+    if (lookup != 0 && lookup != kErrorFileNotFound && lookup != kErrorPathNotFound)
+        RaiseIoError(lookup);
+    if (lookup == 0) {
         if ((attributes & kAttributeDirectory) != 0)
             throw Error("Cannot create file " + ToUtf8(destination) + ": it is a folder");
         if (!overwrite)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,14 +10,15 @@
 #include "scenery/filesystem.h"
 
 // Passes every call on to a real file system and records it as "Operation name", except that
-// the call numbered `failAt` (from 1) is not made and fails with the chosen error instead.
+// the calls numbered `failAt` (from 1) are not made and fail with the chosen error instead.
 // Reads can also be cut short, as a network drive may do.
 class FaultyFileSystem : public FileSystem {
 public:
     explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
 
+    // Adds a call that fails; 0 adds none.
     void FailCall(size_t failAt, SystemError error) {
-        failAt_ = failAt;
+        failAt_.insert(failAt);
         error_ = error;
     }
     void LimitReads(std::uint32_t maxRead) { maxRead_ = maxRead; }
@@ -88,7 +90,7 @@ private:
     SystemError Call(const char* operation, const std::wstring& path, Operation operate) {
         calls.push_back(path.empty() ? operation
                                      : std::string(operation) + " " + ToUtf8(Name(path)));
-        return calls.size() == failAt_ ? error_ : operate();
+        return failAt_.count(calls.size()) != 0 ? error_ : operate();
     }
 
     SystemError Opened(FileHandle file, const std::wstring& path, SystemError error) {
@@ -98,7 +100,7 @@ private:
     }
 
     FileSystem& real_;
-    size_t failAt_ = 0;
+    std::set<size_t> failAt_;
     SystemError error_ = 0;
     std::uint32_t maxRead_ = UINT32_MAX;
     std::map<FileHandle, std::wstring> names_;
