@@ -16,11 +16,9 @@ constexpr std::uint32_t kErrorFileNotFound = 2;
 constexpr std::uint32_t kErrorPathNotFound = 3;
 constexpr std::uint32_t kErrorTooManyOpenFiles = 4;
 constexpr std::uint32_t kErrorAccessDenied = 5;
-constexpr std::uint32_t kErrorGenFailure = 31;
 constexpr std::uint32_t kErrorSharingViolation = 32;
 constexpr std::uint32_t kErrorFileExists = 80;
 constexpr std::uint32_t kErrorDiskFull = 112;
-constexpr std::uint32_t kErrorAlreadyExists = 183;
 
 // The text for a system error number: 2, 3, 4 and 5 by name, any other as "I/O error N".
 std::string IoErrorMessage(std::uint32_t systemError);
