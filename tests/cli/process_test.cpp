@@ -8,6 +8,7 @@
 
 #include "base/widetext.h"
 #include "support/tempfolder.h"
+#include "version.h"
 
 namespace {
 
@@ -139,6 +140,35 @@ TEST(Program, RedirectedOutputIsUtf8WithoutAByteOrderMark) {
     EXPECT_EQ(restore.err,
               "sceneryswitch-cli: Cannot open file " + ToUtf8(sim.path()) + "\\scenery.old.\r\n");
     EXPECT_NE(restore.err.find("\xD0\x96\xE6\x97\xA5\xE6\x9C\xAC"), std::string::npos);
+}
+
+// The version resource Explorer shows, and no manifest: like the simulator, which has none, the
+// program then sees the same scenery.cfg under Program Files as the simulator.
+TEST(Program, CarriesItsVersionAndNoManifest) {
+    const std::wstring path = ProgramPath();
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);
+    ASSERT_NE(size, 0u);
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
+    const auto value = [&](const wchar_t* name) {
+        void* text = nullptr;
+        UINT length = 0;
+        const std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+        if (!VerQueryValueW(info.data(), key.c_str(), &text, &length) || length == 0)
+            return std::wstring();
+        return std::wstring(static_cast<const wchar_t*>(text));
+    };
+    EXPECT_EQ(value(L"FileDescription"), L"Switches the FS9 scenery library from the command line");
+    EXPECT_EQ(value(L"OriginalFilename"), L"sceneryswitch-cli.exe");
+    EXPECT_EQ(value(L"ProductName"), L"sceneryswitch");
+    EXPECT_EQ(value(L"ProductVersion"), FromUtf8(SCENERYSWITCH_VERSION_TEXT));
+    EXPECT_EQ(value(L"LegalCopyright"), L"MIT licence, the sceneryswitch authors");
+
+    const HMODULE program = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)), nullptr)
+        << "a manifest would decide the program's view of Program Files";
+    FreeLibrary(program);
 }
 
 } // namespace
