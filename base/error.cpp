@@ -2,13 +2,13 @@
 
 std::string IoErrorMessage(std::uint32_t systemError) {
     switch (systemError) {
-    case 2:
+    case kErrorFileNotFound:
         return "File not found";
-    case 3:
+    case kErrorPathNotFound:
         return "Invalid filename";
-    case 4:
+    case kErrorTooManyOpenFiles:
         return "Too many open files";
-    case 5:
+    case kErrorAccessDenied:
         return "File access denied";
     default:
         return "I/O error " + std::to_string(systemError);

@@ -6,3 +6,6 @@
 // Windows paths are UTF-16; messages are UTF-8. These convert between the two.
 std::string ToUtf8(std::wstring_view text);
 std::wstring FromUtf8(std::string_view text);
+
+// Scenery configurations are text in the system's ANSI code page, as the simulator reads them.
+std::wstring FromAnsi(std::string_view text);

@@ -13,13 +13,25 @@ std::string ToUtf8(std::wstring_view text) {
     return result;
 }
 
-std::wstring FromUtf8(std::string_view text) {
+namespace {
+
+std::wstring ToWide(UINT codePage, std::string_view text) {
     if (text.empty())
         return {};
     const int size =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+        MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring result(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), result.data(),
                         size);
     return result;
+}
+
+} // namespace
+
+std::wstring FromUtf8(std::string_view text) {
+    return ToWide(CP_UTF8, text);
+}
+
+std::wstring FromAnsi(std::string_view text) {
+    return ToWide(CP_ACP, text);
 }

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-// The file calls the replacement makes, one Win32 call each, so that a test can fail any one of
-// them. Every call returns 0 on success or the system error number.
+// The file calls that the replacement and the other verbs make, one Win32 call each (one search
+// for a listing), so that a test can fail any one of them. Every call returns 0 on success or the
+// system error number.
 using FileHandle = void*;
 using SystemError = std::uint32_t;
 
@@ -15,8 +17,10 @@ public:
     virtual SystemError GetAttributes(const std::wstring& path, std::uint32_t& attributes) = 0;
     // Others may read the file while it is open, nobody may write it.
     virtual SystemError OpenForReading(const std::wstring& path, FileHandle& file) = 0;
-    // Opens an existing file for writing without changing it; others may read it meanwhile.
-    virtual SystemError OpenForWriting(const std::wstring& path, FileHandle& file) = 0;
+    // Opens an existing file without changing it, with the rights that writing it and replacing
+    // it by a rename need; others may read it meanwhile. So it fails, as the rename would, while
+    // another program holds the file without letting others delete it.
+    virtual SystemError OpenForReplacing(const std::wstring& path, FileHandle& file) = 0;
     // Creates a file that must not exist yet; `shareRead` lets others read it meanwhile.
     virtual SystemError CreateNew(const std::wstring& path, bool shareRead, FileHandle& file) = 0;
     // Reads up to `size` bytes; `got` is 0 only at the end of the file.
@@ -31,6 +35,8 @@ public:
     // Puts `from` in the place of `to` in one step, replacing `to` if it exists.
     virtual SystemError Rename(const std::wstring& from, const std::wstring& to) = 0;
     virtual SystemError Delete(const std::wstring& path) = 0;
+    // The names of the files in `folder`, folders left out, in no order.
+    virtual SystemError ListFiles(const std::wstring& folder, std::vector<std::wstring>& names) = 0;
 };
 
 // The real file system.

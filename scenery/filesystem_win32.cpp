@@ -37,8 +37,10 @@ public:
         return Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, file);
     }
 
-    SystemError OpenForWriting(const std::wstring& path, FileHandle& file) override {
-        return Open(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, file);
+    SystemError OpenForReplacing(const std::wstring& path, FileHandle& file) override {
+        // A rename onto the file deletes it: that needs DELETE, and every other handle on it
+        // must share delete.
+        return Open(path, GENERIC_WRITE | DELETE, FILE_SHARE_READ, OPEN_EXISTING, file);
     }
 
     SystemError CreateNew(const std::wstring& path, bool shareRead, FileHandle& file) override {
@@ -85,6 +87,22 @@ public:
 
     SystemError Delete(const std::wstring& path) override {
         return DeleteFileW(path.c_str()) ? 0 : LastError();
+    }
+
+    SystemError ListFiles(const std::wstring& folder, std::vector<std::wstring>& names) override {
+        WIN32_FIND_DATAW found;
+        const std::wstring pattern = folder + (folder.ends_with(L'\\') ? L"*" : L"\\*");
+        const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                               FindExSearchNameMatch, nullptr, 0);
+        if (search == INVALID_HANDLE_VALUE)
+            return LastError();
+        do {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                names.emplace_back(found.cFileName);
+        } while (FindNextFileW(search, &found));
+        const SystemError error = GetLastError() == ERROR_NO_MORE_FILES ? 0 : LastError();
+        FindClose(search);
+        return error;
     }
 };
 

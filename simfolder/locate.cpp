@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "base/error.h"
+#include "base/folders.h"
 #include "base/widetext.h"
-#include "simfolder/folders.h"
 #include "simfolder/registry.h"
 
 namespace {

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "simfolder/folders.h" // IsDirectory, CurrentDirectory
+#include "base/folders.h" // the file system as the window sees it
 
 // The process-wide folders, alive for the whole run.
 
@@ -12,13 +11,3 @@
 extern std::wstring SimulatorFolder;
 // The folder of the executable, made the working directory again when the window closes.
 extern std::wstring ProgramFolder;
-
-// The file system as the window sees it.
-
-// The full path of the running executable.
-std::wstring ExecutablePath();
-// Makes `folder` the working directory; on failure returns the system error number and leaves
-// the working directory as it was, else returns 0.
-unsigned long SetWorkingDirectory(const std::wstring& folder);
-// The names of the non-hidden, non-system files in `folder` that match "*.cbi", in no order.
-std::vector<std::wstring> ListLibraryFiles(const std::wstring& folder);

@@ -19,8 +19,6 @@ void TFileListBox::SetDirectory(const std::wstring& folder) {
     // The working directory's own spelling: a full path, whatever form `folder` had.
     directory_ = CurrentDirectory();
     items_ = ListLibraryFiles(directory_);
-    std::sort(items_.begin(), items_.end(),
-              [](const std::wstring& a, const std::wstring& b) { return LessIgnoringCase(a, b); });
     itemIndex = -1;
     ++revision_;
 }

@@ -162,6 +162,15 @@ const FailureCase kFailures[] = {
                                 OPEN_EXISTING, 0, nullptr);
      },
      "I/O error 32", true},
+    {"TargetSharedWithoutDelete",
+     [](SimulatorFolder& sim, std::wstring&) {
+         // A reader that lets others read and write but not delete: the final rename would fail,
+         // so the new text must not be written at all.
+         sim.lock =
+             CreateFileW(sim.Target().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+     },
+     "I/O error 32", true},
 };
 
 class ReplaceFailure : public testing::TestWithParam<FailureCase> {};
@@ -214,13 +223,17 @@ TEST(Replace, ShortReadsAreNotTheEndOfTheFile) {
 }
 
 // Every file call a replacement makes, in order, and the error that its failure must raise ("" for
-// none: the replacement then goes on as if the answer had been "no such file").
+// none: the replacement then goes on as if the answer had been "no such file", or as if a leftover
+// temporary file could not be deleted).
 struct Step {
     const char* call;
     const char* message;
 };
 const Step kSteps[] = {
     {"GetAttributes scenery.cfg", ""}, // no target: nothing to do
+    {"ListFiles", ""},
+    {"Delete scenery.cfg.1.sceneryswitch-tmp", ""},
+    {"Delete scenery.old.7.sceneryswitch-tmp", ""},
     {"OpenForReading scenery.cfg", "Cannot open file {folder}\\scenery.cfg"},
     {"GetAttributes scenery.old", ""},
     {"CreateNew scenery.old.1.sceneryswitch-tmp", "Cannot create file {folder}\\scenery.old"},
@@ -235,7 +248,7 @@ const Step kSteps[] = {
     {"Rename scenery.old.1.sceneryswitch-tmp -> scenery.old",
      "Cannot create file {folder}\\scenery.old"},
     {"OpenForReading library.cbi", "I/O error 112"},
-    {"OpenForWriting scenery.cfg", "I/O error 112"},
+    {"OpenForReplacing scenery.cfg", "I/O error 112"},
     {"Close scenery.cfg", "I/O error 112"},
     {"CreateNew scenery.cfg.1.sceneryswitch-tmp", "I/O error 112"},
     {"Read library.cbi", "I/O error 112"},
@@ -247,16 +260,25 @@ const Step kSteps[] = {
     {"Rename scenery.cfg.1.sceneryswitch-tmp -> scenery.cfg", "I/O error 112"},
 };
 
+// Temporary files an earlier crash left, and a file of a name close to theirs that is not one.
+const std::wstring kLeftovers[] = {L"scenery.cfg.1.sceneryswitch-tmp",
+                                   L"scenery.old.7.sceneryswitch-tmp"};
+const std::wstring kNotALeftover = L"scenery.cfg.1.sceneryswitch-tmp.txt";
+
 TEST(ReplaceFaults, EveryFailingCallLeavesOldOrCompleteNewConfiguration) {
     std::vector<std::string> expectedCalls;
     for (const Step& step : kSteps)
         expectedCalls.push_back(step.call);
 
     for (size_t failAt = 0; failAt <= std::size(kSteps); ++failAt) {
-        SCOPED_TRACE(failAt == 0 ? std::string("no failure") : kSteps[failAt - 1].call);
+        const std::string failing = failAt == 0 ? "no failure" : kSteps[failAt - 1].call;
+        SCOPED_TRACE(failing);
         SimulatorFolder sim(L"sceneryswitch-faults");
+        for (const std::wstring& name : kLeftovers)
+            WriteFileBytes(sim.folder / name, "half a file");
+        WriteFileBytes(sim.folder / kNotALeftover, "kept");
         FaultyFileSystem files(SystemFileSystem());
-        files.FailCall(failAt, 112); // ERROR_DISK_FULL
+        files.FailCall(failAt, kErrorDiskFull);
 
         const std::string message =
             ErrorOf([&] { ReplaceSceneryConfiguration(files, sim.folder.path(), sim.Library()); });
@@ -276,8 +298,59 @@ TEST(ReplaceFaults, EveryFailingCallLeavesOldOrCompleteNewConfiguration) {
             EXPECT_EQ(backup, kOldConfig);
         }
         EXPECT_TRUE(backup == kPreviousBackup || backup == kOldConfig);
-        EXPECT_TRUE(sim.HoldsOnlyItsFiles()) << "a temporary file was left behind";
+
+        // Only the leftovers the failure kept from being deleted may still be there.
+        std::set<std::wstring> expectedNames = {L"library.cbi", L"scenery.cfg", L"scenery.old",
+                                                kNotALeftover};
+        for (const std::wstring& name : kLeftovers)
+            if (failAt == 1 || failing == "ListFiles" || failing == "Delete " + ToUtf8(name))
+                expectedNames.insert(name);
+        EXPECT_EQ(sim.folder.Names(), expectedNames) << "a temporary file was left behind";
     }
+}
+
+// The clearing of leftovers, on real files: which names go, which stay.
+TEST(ReplaceLeftovers, OnlyTheTemporaryNamesBesideSceneryCfgAreDeleted) {
+    const std::wstring deleted[] = {
+        L"scenery.cfg.1.sceneryswitch-tmp", L"scenery.old.100.sceneryswitch-tmp",
+        L"SCENERY.CFG.42.SCENERYSWITCH-TMP", L"scenery.old.9.sceneryswitch-tmp"};
+    const std::wstring kept[] = {
+        L"scenery.cfg.0.sceneryswitch-tmp",    L"scenery.cfg.01.sceneryswitch-tmp",
+        L"scenery.cfg.101.sceneryswitch-tmp",  L"scenery.cfg.x.sceneryswitch-tmp",
+        L"scenery.cfg..sceneryswitch-tmp",     L"scenery.cfg.1.sceneryswitch-tmp.bak",
+        L"Europe.cbi.1.sceneryswitch-tmp",     L"scenery.cfg.1.sceneryswitch-restoring",
+        L"my scenery.cfg.1.sceneryswitch-tmp", L"scenery.cfg.1.sceneryswitch-tmpx"};
+    SimulatorFolder sim;
+    for (const std::wstring& name : deleted)
+        WriteFileBytes(sim.folder / name, "leftover");
+    for (const std::wstring& name : kept)
+        WriteFileBytes(sim.folder / name, "someone else's");
+    // A folder of a leftover's name is no leftover either.
+    CreateDirectoryW((sim.folder / L"scenery.old.2.sceneryswitch-tmp").c_str(), nullptr);
+    // One that another program holds open cannot be deleted: it stays, and that is no error.
+    const std::wstring held = sim.folder / L"scenery.old.3.sceneryswitch-tmp";
+    WriteFileBytes(held, "held");
+    sim.lock = CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    ASSERT_NE(sim.lock, INVALID_HANDLE_VALUE);
+
+    EXPECT_EQ(ReplaceSceneryConfiguration(sim.folder.path(), sim.Library()),
+              ReplaceOutcome::Replaced);
+
+    std::set<std::wstring> expected = {L"library.cbi", L"scenery.cfg", L"scenery.old",
+                                       L"scenery.old.2.sceneryswitch-tmp",
+                                       L"scenery.old.3.sceneryswitch-tmp"};
+    expected.insert(std::begin(kept), std::end(kept));
+    EXPECT_EQ(sim.folder.Names(), expected);
+    EXPECT_EQ(ReadFileBytes(sim.Target()), kNewConfig);
+}
+
+TEST(ReplaceLeftovers, AFolderWithoutSceneryCfgIsNotCleared) {
+    TempFolder folder;
+    WriteFileBytes(folder / L"scenery.cfg.1.sceneryswitch-tmp", "leftover");
+    EXPECT_EQ(ReplaceSceneryConfiguration(folder.path(), folder / L"library.cbi"),
+              ReplaceOutcome::TargetMissing);
+    EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"scenery.cfg.1.sceneryswitch-tmp"});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,14 +10,15 @@
 #include "scenery/filesystem.h"
 
 // Passes every call on to a real file system and records it as "Operation name", except that
-// the call numbered `failAt` (from 1) is not made and fails with the chosen error instead.
+// the calls numbered `failAt` (from 1) are not made and fail with the chosen error instead.
 // Reads can also be cut short, as a network drive may do.
 class FaultyFileSystem : public FileSystem {
 public:
     explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
 
+    // Adds a call that fails; 0 adds none.
     void FailCall(size_t failAt, SystemError error) {
-        failAt_ = failAt;
+        failAt_.insert(failAt);
         error_ = error;
     }
     void LimitReads(std::uint32_t maxRead) { maxRead_ = maxRead; }
@@ -31,9 +33,9 @@ public:
                           return real_.OpenForReading(path, file);
                       }));
     }
-    SystemError OpenForWriting(const std::wstring& path, FileHandle& file) override {
-        return Opened(file, path, Call("OpenForWriting", path, [&] {
-                          return real_.OpenForWriting(path, file);
+    SystemError OpenForReplacing(const std::wstring& path, FileHandle& file) override {
+        return Opened(file, path, Call("OpenForReplacing", path, [&] {
+                          return real_.OpenForReplacing(path, file);
                       }));
     }
     SystemError CreateNew(const std::wstring& path, bool shareRead, FileHandle& file) override {
@@ -74,6 +76,10 @@ public:
     SystemError Delete(const std::wstring& path) override {
         return Call("Delete", path, [&] { return real_.Delete(path); });
     }
+    // Recorded without the folder, whose scratch name differs from run to run.
+    SystemError ListFiles(const std::wstring& folder, std::vector<std::wstring>& names) override {
+        return Call("ListFiles", L"", [&] { return real_.ListFiles(folder, names); });
+    }
 
 private:
     static std::wstring Name(const std::wstring& path) {
@@ -82,8 +88,9 @@ private:
 
     template <typename Operation>
     SystemError Call(const char* operation, const std::wstring& path, Operation operate) {
-        calls.push_back(std::string(operation) + " " + ToUtf8(Name(path)));
-        return calls.size() == failAt_ ? error_ : operate();
+        calls.push_back(path.empty() ? operation
+                                     : std::string(operation) + " " + ToUtf8(Name(path)));
+        return failAt_.count(calls.size()) != 0 ? error_ : operate();
     }
 
     SystemError Opened(FileHandle file, const std::wstring& path, SystemError error) {
@@ -93,7 +100,7 @@ private:
     }
 
     FileSystem& real_;
-    size_t failAt_ = 0;
+    std::set<size_t> failAt_;
     SystemError error_ = 0;
     std::uint32_t maxRead_ = UINT32_MAX;
     std::map<FileHandle, std::wstring> names_;

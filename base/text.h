@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Text rules both programs share, kept apart from Win32 so that they read and test as plain
+// functions.
+
+// True when `a` and `b` are equal with the ASCII letters folded to one case.
+bool SameTextIgnoringCase(std::wstring_view a, std::wstring_view b);
+
+// Orders without regard to the case of ASCII letters; other characters by their code.
+bool LessIgnoringCase(std::wstring_view a, std::wstring_view b);
+
+// True when `text` ends in `ending`, ASCII letters in any case.
+bool EndsWithIgnoringCase(std::wstring_view text, std::wstring_view ending);
+
+// The text of an error report: `message` with a full stop, unless it is empty or already ends in
+// "." or in a character that sorts below it (a space, "!", ",", "-", ")"...).
+std::wstring ErrorBoxText(std::wstring message);

@@ -1,0 +1,114 @@
+#include "cli/arguments.h"
+
+#include <array>
+
+#include "base/text.h"
+
+namespace {
+
+struct VerbName {
+    const wchar_t* name;
+    Verb verb;
+    int minArguments;
+    int maxArguments;
+};
+
+constexpr std::array kVerbs = {
+    VerbName{L"list", Verb::List, 0, 0},       VerbName{L"install", Verb::Install, 1, 1},
+    VerbName{L"restore", Verb::Restore, 0, 0}, VerbName{L"save", Verb::Save, 1, 1},
+    VerbName{L"check", Verb::Check, 0, 1},
+};
+
+ParsedArguments UsageError(std::wstring message) {
+    return {{}, std::move(message)};
+}
+
+} // namespace
+
+ParsedArguments ParseArguments(const std::vector<std::wstring>& arguments) {
+    Command command;
+    std::vector<std::wstring> words;
+    bool optionsEnded = false;
+    std::optional<Verb> early; // --help or --version, which need nothing else
+    std::wstring error;        // the first option error, unless --help or --version come
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::wstring& argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != L'-') {
+            words.push_back(argument);
+        } else if (argument == L"--") {
+            optionsEnded = true;
+        } else if (argument == L"--help" || argument == L"-h" || argument == L"-?") {
+            early = Verb::Help;
+        } else if (argument == L"--version") {
+            if (!early)
+                early = Verb::Version;
+        } else if (argument == L"--force") {
+            command.force = true;
+        } else if (argument == L"--folder" || argument.starts_with(L"--folder=")) {
+            if (command.folder && error.empty())
+                error = L"--folder is given twice";
+            if (argument == L"--folder")
+                command.folder = ++i < arguments.size() ? arguments[i] : L"";
+            else
+                command.folder = argument.substr(9);
+            if (command.folder->empty() && error.empty())
+                error = L"--folder needs a folder";
+        } else if (error.empty()) {
+            error = L"unknown option " + argument;
+        }
+    }
+    if (early)
+        return {{*early, {}, {}, false}, {}};
+    if (!error.empty())
+        return UsageError(error);
+
+    if (words.empty())
+        return UsageError(L"no command given");
+    const VerbName* verb = nullptr;
+    for (const VerbName& known : kVerbs)
+        if (SameTextIgnoringCase(words[0], known.name))
+            verb = &known;
+    if (!verb)
+        return UsageError(L"unknown command " + words[0]);
+    command.verb = verb->verb;
+    const int given = static_cast<int>(words.size()) - 1;
+    if (given < verb->minArguments)
+        return UsageError(std::wstring(verb->name) + L" needs a LIBRARY");
+    if (given > verb->maxArguments)
+        return UsageError(L"too many arguments: " + words[size_t(verb->maxArguments) + 1]);
+    if (given == 1) {
+        if (words[1].empty())
+            return UsageError(L"LIBRARY is empty");
+        command.library = words[1];
+    }
+    return {command, {}};
+}
+
+std::wstring HelpText() {
+    return std::wstring(kUsageLine) +
+           L"\n"
+           L"Switches the FS9 scenery library from the command line.\n"
+           L"\n"
+           L"Commands:\n"
+           L"  list              the libraries in the simulator folder; the installed one is "
+           L"marked\n"
+           L"  install LIBRARY   install LIBRARY as scenery.cfg, exactly as GO!!! does\n"
+           L"  restore           put scenery.old back as scenery.cfg; the replaced file becomes "
+           L"scenery.old\n"
+           L"  save LIBRARY      save the current scenery.cfg as LIBRARY\n"
+           L"  check [LIBRARY]   check LIBRARY (or the current scenery.cfg) for broken areas\n"
+           L"\n"
+           L"Options:\n"
+           L"  --folder DIR      the simulator folder; without it, found as the window finds it\n"
+           L"  --force           let save overwrite an existing file\n"
+           L"  --help, --version\n"
+           L"\n"
+           L"LIBRARY is a file name in the simulator folder, with or without its .cbi ending,\n"
+           L"or a path to a file anywhere.\n"
+           L"\n"
+           L"Exit codes:\n"
+           L"  0  done, or check found no problems\n"
+           L"  1  check found problems\n"
+           L"  2  usage error: unknown command or option, missing or extra argument\n"
+           L"  3  the operation failed; nothing was changed";
+}

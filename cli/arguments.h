@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The console program's command line, read without touching any file.
+
+// What a script sees: one meaning per code, the same in every command.
+enum ExitCode : int {
+    kExitDone = 0,     // done, or check found no problem
+    kExitProblems = 1, // check found problems
+    kExitUsage = 2,    // the command line is wrong
+    kExitFailed = 3,   // the operation failed; nothing was changed
+};
+
+enum class Verb { List, Install, Restore, Save, Check, Help, Version };
+
+struct Command {
+    Verb verb = Verb::Help;
+    std::optional<std::wstring> library; // install, save: always; check: when given
+    std::optional<std::wstring> folder;  // --folder DIR
+    bool force = false;                  // --force: save may overwrite
+};
+
+// A command, or the usage error that stops it (`error` set, `command` meaningless).
+struct ParsedArguments {
+    Command command;
+    std::wstring error;
+};
+
+// Reads the arguments after the program's name. Options may stand before or after the command
+// word; "--" ends them. --help and --version win over everything else.
+ParsedArguments ParseArguments(const std::vector<std::wstring>& arguments);
+
+inline constexpr wchar_t kProgramName[] = L"sceneryswitch-cli";
+inline constexpr wchar_t kUsageLine[] =
+    L"Usage: sceneryswitch-cli [--folder DIR] [--force] COMMAND [LIBRARY]";
+// The text --help prints.
+std::wstring HelpText();

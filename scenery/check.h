@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class FileSystem;
+
+// One broken area of a scenery library.
+struct AreaProblem {
+    enum class Kind {
+        FolderMissing,      // its Local= folder does not exist
+        NoScenerySubfolder, // its Local= folder has no "scenery" subfolder to load from
+        SameFolder,         // an earlier area names the same folder
+        NoLocal,            // it names no Local= folder at all
+    };
+    Kind kind;
+    std::wstring area;      // the area's header as written, such as "[Area.012]"
+    std::wstring title;     // its Title= value, empty when it has none
+    bool inactive = false;  // it has Active=FALSE
+    std::wstring folder;    // its Local= value as written
+    std::wstring otherArea; // SameFolder: the header of the earlier area
+};
+
+struct CheckReport {
+    int areas = 0;
+    std::vector<AreaProblem> problems;
+};
+
+// Reads the library at `libraryPath` line by line, as the renumbering does, and finds its broken
+// areas. Keys match in any case; a relative Local= folder is taken inside `simulatorFolder`, and
+// two spellings of one folder count as the same. Raises Error when the library cannot be read.
+CheckReport CheckSceneryLibrary(FileSystem& files, const std::wstring& simulatorFolder,
+                                const std::wstring& libraryPath);
+
+// One line for a problem: `[Area.003] "Addon Airport" (inactive): Local=... does not exist`.
+std::wstring DescribeProblem(const AreaProblem& problem);
+
+// The closing line: "12 areas, 2 problems".
+std::wstring DescribeSummary(const CheckReport& report);

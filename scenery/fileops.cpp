@@ -1,0 +1,128 @@
+#include "scenery/fileops.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "base/error.h"
+#include "base/path.h"
+#include "base/text.h"
+
+namespace {
+
+constexpr std::uint32_t kCopyBlockSize = 64 * 1024;
+constexpr int kTemporaryNameTries = 100;
+
+} // namespace
+
+void Check(SystemError error) {
+    if (error != 0)
+        RaiseIoError(error);
+}
+
+PendingFile::~PendingFile() {
+    if (!created_ || placed_ || kept_)
+        return;
+    file_.CloseQuietly();
+    files_.Delete(temporary_);
+}
+
+SystemError PendingFile::Create(bool shareRead) {
+    SystemError error = 0;
+    for (int attempt = 1; attempt <= kTemporaryNameTries; ++attempt) {
+        temporary_ = destination_ + L"." + std::to_wstring(attempt) + std::wstring(ending_);
+        error = file_.CreateNew(temporary_, shareRead);
+        if (error != kErrorFileExists)
+            break;
+    }
+    created_ = error == 0;
+    return error;
+}
+
+SystemError PendingFile::Complete() {
+    const SystemError error = files_.Flush(file_.handle());
+    const SystemError closeError = file_.Close();
+    return error != 0 ? error : closeError;
+}
+
+SystemError PendingFile::PutInPlaceAs(const std::wstring& destination) {
+    const SystemError error = files_.Rename(temporary_, destination);
+    placed_ = error == 0;
+    return error;
+}
+
+size_t FileSource::Read(char* buffer, size_t capacity) {
+    const auto size = static_cast<std::uint32_t>(
+        std::min<size_t>(capacity, std::numeric_limits<std::uint32_t>::max()));
+    std::uint32_t got = 0;
+    Check(files_.Read(file_, buffer, size, got));
+    return got;
+}
+
+void CopyInto(FileSystem& files, const std::wstring& source, PendingFile& copy) {
+    OpenFile original(files);
+    Check(original.OpenForReading(source));
+    Check(copy.Create(/*shareRead=*/false));
+    const std::unique_ptr<char[]> buffer(new char[kCopyBlockSize]);
+    for (;;) {
+        // Only an empty read is the end: a network drive may return short blocks anywhere.
+        std::uint32_t got = 0;
+        Check(files.Read(original.handle(), buffer.get(), kCopyBlockSize, got));
+        if (got == 0)
+            break;
+        Check(copy.Write(buffer.get(), got));
+    }
+    std::uint64_t lastWrite = 0;
+    Check(files.GetLastWriteTime(original.handle(), lastWrite));
+    Check(original.Close());
+    Check(files.SetLastWriteTime(copy.handle(), lastWrite));
+    Check(copy.Complete());
+}
+
+bool IsFile(FileSystem& files, const std::wstring& path, std::uint32_t* attributes) {
+    std::uint32_t found = 0;
+    if (files.GetAttributes(path, found) != 0 || (found & kAttributeDirectory) != 0)
+        return false;
+    if (attributes)
+        *attributes = found;
+    return true;
+}
+
+void CheckReplaceable(FileSystem& files, const std::wstring& path, std::uint32_t attributes) {
+    // Windows refuses to write or replace a read-only file; checked here so Wine refuses it too.
+    if ((attributes & kAttributeReadOnly) != 0)
+        RaiseIoError(kErrorAccessDenied);
+    OpenFile probe(files);
+    Check(probe.OpenForReplacing(path));
+    Check(probe.Close());
+}
+
+bool IsLeftoverTemporaryName(std::wstring_view name) {
+    if (!EndsWithIgnoringCase(name, kTemporaryEnding))
+        return false;
+    name.remove_suffix(kTemporaryEnding.size());
+    const size_t dot = name.rfind(L'.');
+    if (dot == std::wstring_view::npos)
+        return false;
+    const std::wstring_view stem = name.substr(0, dot);
+    const std::wstring_view number = name.substr(dot + 1);
+    if (!SameTextIgnoringCase(stem, L"scenery.cfg") && !SameTextIgnoringCase(stem, L"scenery.old"))
+        return false;
+    // Exactly the numbers PendingFile gives: 1 to 100, no leading zero.
+    if (number.empty() || number.size() > 3 || number[0] == L'0' ||
+        !std::all_of(number.begin(), number.end(),
+                     [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
+        return false;
+    return std::stoi(std::wstring(number)) <= kTemporaryNameTries;
+}
+
+void RemoveLeftoverTemporaries(FileSystem& files, const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    if (files.ListFiles(folder, names) != 0)
+        return;
+    std::sort(names.begin(), names.end());
+    for (const std::wstring& name : names)
+        if (IsLeftoverTemporaryName(name))
+            files.Delete(JoinPath(folder, name)); // one that cannot go stays: it harms nothing
+}

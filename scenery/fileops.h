@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "scenery/filesystem.h"
+#include "scenery/stream.h"
+
+// The building blocks the verbs share: handles that close themselves, files written under a
+// temporary name and put in place in one step, and the clearing of temporaries a crash left.
+
+// Raises the I/O error of `error` unless it is 0.
+void Check(SystemError error);
+
+// A handle that is closed when it goes out of scope, unless it was closed explicitly first.
+class OpenFile {
+public:
+    explicit OpenFile(FileSystem& files) : files_(files) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() { CloseQuietly(); }
+
+    SystemError OpenForReading(const std::wstring& path) {
+        return Opened(files_.OpenForReading(path, handle_));
+    }
+    SystemError OpenForReplacing(const std::wstring& path) {
+        return Opened(files_.OpenForReplacing(path, handle_));
+    }
+    SystemError CreateNew(const std::wstring& path, bool shareRead) {
+        return Opened(files_.CreateNew(path, shareRead, handle_));
+    }
+    SystemError Close() {
+        open_ = false;
+        return files_.Close(handle_);
+    }
+    // For the way out of a failure, where a second error would say nothing new.
+    void CloseQuietly() {
+        if (open_)
+            Close();
+    }
+    FileHandle handle() const { return handle_; }
+
+private:
+    SystemError Opened(SystemError error) {
+        open_ = error == 0;
+        return error;
+    }
+
+    FileSystem& files_;
+    FileHandle handle_ = nullptr;
+    bool open_ = false;
+};
+
+// The ending of the temporary files beside scenery.cfg that a later replacement may delete.
+inline constexpr std::wstring_view kTemporaryEnding = L".sceneryswitch-tmp";
+
+// A file written under a temporary name beside its destination ("scenery.cfg.1.sceneryswitch-tmp")
+// and put in its place in one step only once it is complete, so the destination is never seen
+// half-written. Removed if it never gets there, unless Keep was called.
+class PendingFile {
+public:
+    PendingFile(FileSystem& files, std::wstring destination,
+                std::wstring_view ending = kTemporaryEnding)
+        : files_(files), file_(files), destination_(std::move(destination)), ending_(ending) {}
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    ~PendingFile();
+
+    // Creates the file under a name that no existing file has.
+    SystemError Create(bool shareRead);
+    SystemError Write(const void* data, std::uint32_t size) {
+        return files_.Write(file_.handle(), data, size);
+    }
+    // Flushes the data to the disk and closes the file.
+    SystemError Complete();
+    SystemError PutInPlace() { return PutInPlaceAs(destination_); }
+    // Puts the complete file in the place of `destination` instead of its own.
+    SystemError PutInPlaceAs(const std::wstring& destination);
+    // Leaves the file where it is, as it holds a text that is nowhere else.
+    void Keep() { kept_ = true; }
+
+    FileHandle handle() const { return file_.handle(); }
+    const std::wstring& temporary() const { return temporary_; }
+
+private:
+    FileSystem& files_;
+    OpenFile file_;
+    std::wstring destination_;
+    std::wstring_view ending_;
+    std::wstring temporary_;
+    bool created_ = false;
+    bool placed_ = false;
+    bool kept_ = false;
+};
+
+// Reads an open file through the file system, raising I/O errors.
+class FileSource : public ByteSource {
+public:
+    FileSource(FileSystem& files, FileHandle file) : files_(files), file_(file) {}
+    size_t Read(char* buffer, size_t capacity) override;
+
+private:
+    FileSystem& files_;
+    FileHandle file_;
+};
+
+// Copies the file at `source` byte for byte into `copy`, created and completed here, with its
+// last-write time. Raises the I/O error of the first call that fails.
+void CopyInto(FileSystem& files, const std::wstring& source, PendingFile& copy);
+
+// True when `path` names an existing file, not a folder.
+bool IsFile(FileSystem& files, const std::wstring& path, std::uint32_t* attributes = nullptr);
+
+// Raises the I/O error that replacing the file at `path` by a rename would meet: a read-only file
+// (which Wine does not refuse) or one that another program holds. Nothing is changed.
+void CheckReplaceable(FileSystem& files, const std::wstring& path, std::uint32_t attributes);
+
+// True for the name of a temporary file beside scenery.cfg that a crash may have left:
+// "scenery.cfg.N.sceneryswitch-tmp" or "scenery.old.N.sceneryswitch-tmp", in any case.
+bool IsLeftoverTemporaryName(std::wstring_view name);
+
+// Deletes the leftover temporary files in `folder`; one that cannot be listed or deleted stays,
+// and no other file is touched.
+void RemoveLeftoverTemporaries(FileSystem& files, const std::wstring& folder);

@@ -1,0 +1,72 @@
+#include "scenery/installed.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "base/error.h"
+#include "scenery/fileops.h"
+#include "scenery/renumber.h"
+
+namespace {
+
+constexpr size_t kBlockSize = 64 * 1024;
+
+// Thrown through the renumbering to stop it at the first byte that differs.
+struct Difference {};
+
+// Compares what the renumbering writes with the bytes of an open file.
+class ComparingSink : public ByteSink {
+public:
+    explicit ComparingSink(ByteSource& expected)
+        : expected_(expected), buffer_(new char[kBlockSize]) {}
+
+    void Write(const char* data, size_t size) override {
+        while (size > 0) {
+            if (offset_ == size_ && !Refill())
+                throw Difference{}; // the configuration is shorter
+            const size_t chunk = std::min(size, size_ - offset_);
+            if (std::memcmp(data, buffer_.get() + offset_, chunk) != 0)
+                throw Difference{};
+            offset_ += chunk;
+            data += chunk;
+            size -= chunk;
+        }
+    }
+
+    // True when the configuration has no bytes left over.
+    bool AtEnd() { return offset_ == size_ && !Refill(); }
+
+private:
+    bool Refill() {
+        size_ = expected_.Read(buffer_.get(), kBlockSize);
+        offset_ = 0;
+        return size_ != 0;
+    }
+
+    ByteSource& expected_;
+    std::unique_ptr<char[]> buffer_;
+    size_t size_ = 0;
+    size_t offset_ = 0;
+};
+
+} // namespace
+
+bool IsInstalledLibrary(FileSystem& files, const std::wstring& configPath,
+                        const std::wstring& libraryPath) {
+    OpenFile config(files);
+    OpenFile library(files);
+    if (config.OpenForReading(configPath) != 0 || library.OpenForReading(libraryPath) != 0)
+        return false;
+    FileSource configBytes(files, config.handle());
+    FileSource libraryBytes(files, library.handle());
+    ComparingSink compare(configBytes);
+    try {
+        RenumberAreas(libraryBytes, compare);
+        return compare.AtEnd();
+    } catch (const Difference&) {
+        return false;
+    } catch (const Error&) {
+        return false;
+    }
+}

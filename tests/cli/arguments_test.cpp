@@ -1,0 +1,103 @@
+#include "cli/arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ArgumentCase {
+    const char* name;
+    std::vector<std::wstring> arguments;
+    std::wstring error; // the usage error, or empty when the line is valid
+    Verb verb = Verb::Help;
+    std::optional<std::wstring> library = std::nullopt;
+    std::optional<std::wstring> folder = std::nullopt;
+    bool force = false;
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ArgumentCase kArgumentCases[] = {
+    {"List", {L"list"}, L"", Verb::List},
+    {"InstallName", {L"install", L"Europe"}, L"", Verb::Install, L"Europe"},
+    {"CommandInAnyCase", {L"INSTALL", L"Europe"}, L"", Verb::Install, L"Europe"},
+    {"Restore", {L"restore"}, L"", Verb::Restore},
+    {"SaveForced", {L"--force", L"save", L"Mine"}, L"", Verb::Save, L"Mine", std::nullopt, true},
+    {"CheckCurrent", {L"check"}, L"", Verb::Check},
+    {"CheckLibrary", {L"check", L"C:\\libs\\a.cbi"}, L"", Verb::Check, L"C:\\libs\\a.cbi"},
+    {"FolderBefore", {L"--folder", L"D:\\FS9", L"list"}, L"", Verb::List, std::nullopt, L"D:\\FS9"},
+    {"FolderAfter",
+     {L"install", L"Europe", L"--folder", L"D:\\FS9"},
+     L"",
+     Verb::Install,
+     L"Europe",
+     L"D:\\FS9"},
+    {"FolderWithEquals",
+     {L"--folder=D:\\My FS9", L"list"},
+     L"",
+     Verb::List,
+     std::nullopt,
+     L"D:\\My FS9"},
+    {"OptionsBetween",
+     {L"save", L"--force", L"Mine", L"--folder", L"D:\\FS9"},
+     L"",
+     Verb::Save,
+     L"Mine",
+     L"D:\\FS9",
+     true},
+    {"DashDashEndsOptions", {L"save", L"--", L"--odd name"}, L"", Verb::Save, L"--odd name"},
+    {"LoneDashIsAName", {L"install", L"-"}, L"", Verb::Install, L"-"},
+    {"Help", {L"--help"}, L"", Verb::Help},
+    {"HelpWinsOverErrors", {L"bogus", L"--what", L"--help"}, L"", Verb::Help},
+    {"FirstErrorIsTold", {L"--what", L"--folder"}, L"unknown option --what"},
+    {"HelpWinsOverACommand", {L"install", L"--help"}, L"", Verb::Help},
+    {"Version", {L"--version"}, L"", Verb::Version},
+    {"HelpWinsOverVersion", {L"--version", L"--help"}, L"", Verb::Help},
+    {"Nothing", {}, L"no command given"},
+    {"OnlyOptions", {L"--force"}, L"no command given"},
+    {"UnknownCommand", {L"switch", L"Europe"}, L"unknown command switch"},
+    {"UnknownOption", {L"list", L"--all"}, L"unknown option --all"},
+    {"UnknownShortOption", {L"-f", L"list"}, L"unknown option -f"},
+    {"InstallWithoutLibrary", {L"install"}, L"install needs a LIBRARY"},
+    {"SaveWithoutLibrary", {L"save", L"--force"}, L"save needs a LIBRARY"},
+    {"ListWithAnArgument", {L"list", L"Europe"}, L"too many arguments: Europe"},
+    {"RestoreWithAnArgument", {L"restore", L"Europe"}, L"too many arguments: Europe"},
+    {"InstallTwoLibraries", {L"install", L"a", L"b"}, L"too many arguments: b"},
+    {"CheckTwoLibraries", {L"check", L"a", L"b"}, L"too many arguments: b"},
+    {"EmptyLibrary", {L"install", L""}, L"LIBRARY is empty"},
+    {"FolderWithoutValue", {L"list", L"--folder"}, L"--folder needs a folder"},
+    {"FolderEmpty", {L"--folder=", L"list"}, L"--folder needs a folder"},
+    {"FolderTwice", {L"--folder", L"a", L"--folder", L"b", L"list"}, L"--folder is given twice"},
+};
+
+class ArgumentCases : public testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(ArgumentCases, ParseAsDocumented) {
+    const ArgumentCase& c = GetParam();
+    const ParsedArguments parsed = ParseArguments(c.arguments);
+    EXPECT_EQ(parsed.error, c.error);
+    if (c.error.empty()) {
+        EXPECT_EQ(parsed.command.verb, c.verb);
+        EXPECT_EQ(parsed.command.library, c.library);
+        EXPECT_EQ(parsed.command.folder, c.folder);
+        EXPECT_EQ(parsed.command.force, c.force);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ArgumentCases, testing::ValuesIn(kArgumentCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Help, NamesEveryCommandAndExitCode) {
+    const std::wstring help = HelpText();
+    EXPECT_TRUE(help.starts_with(kUsageLine));
+    for (const wchar_t* word :
+         {L"list", L"install LIBRARY", L"restore", L"save LIBRARY", L"check [LIBRARY]",
+          L"--folder DIR", L"--force", L"  0 ", L"  1 ", L"  2 ", L"  3 "})
+        EXPECT_NE(help.find(word), std::wstring::npos) << word;
+}
+
+} // namespace

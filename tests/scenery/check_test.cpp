@@ -1,0 +1,87 @@
+#include "scenery/check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/widetext.h"
+#include "scenery/filesystem.h"
+#include "support/errorof.h"
+#include "support/tempfolder.h"
+
+namespace {
+
+// A simulator folder with some area folders, and a library that names each kind of problem, with
+// the line ends, key spellings, stray CR and Ctrl-Z that the renumbering accepts too.
+struct CheckFixture {
+    CheckFixture() {
+        for (const wchar_t* made :
+             {L"Scenery\\World\\scenery", L"Addon Scenery\\EGLL", L"Addon Scenery\\Alps\\scenery"})
+            std::filesystem::create_directories(sim / made);
+        std::filesystem::create_directories(elsewhere / L"Far\\scenery");
+        const std::string farAway = ToUtf8(elsewhere / L"Far");
+        WriteFileBytes(
+            Library(),
+            std::string("[General]\r\nTitle=FS9 World Scenery\r\nLocal=not an area\r\n\r\n"
+                        "[Area.001]\r\nTitle=Default Terrain\r\nLocal=Scenery\\World\r\nLayer=1\r\n"
+                        "\n[area.002]\ntitle = Addon Airport\nlocal = Addon Scenery\\EGLL\n"
+                        "[AREA.003]\r\nTitle=Gone Airfield\r\nActive=FALSE\r\n"
+                        "Lo\rcal=Addon Scenery\\Gone\r\n"
+                        "[Area.004]\r\nTitle=World again\r\nLocal=scenery\\WORLD\\..\\world\r\n"
+                        "[Area.005]\r\nTitle=No folder\r\nLayer=5\r\n"
+                        "[Area.006]\r\nTitle=Far away\r\nActive=TRUE\r\nLocal=") +
+                farAway +
+                "\r\n"
+                "[Area.007]\r\nTITLE=Alps\r\nLOCAL=Addon Scenery/Alps/\r\n"
+                "[Area.008]\r\nTitle=Far and gone\r\nLocal=" +
+                farAway +
+                "\\Missing\r\n"
+                "\x1a[Area.009]\r\nTitle=After the end\r\nLocal=Nowhere\r\n");
+    }
+    std::wstring Library() const { return sim / L"library.cbi"; }
+
+    TempFolder sim{L"sceneryswitch-check"};
+    TempFolder elsewhere{L"sceneryswitch-elsewhere"};
+};
+
+TEST(Check, ReportsEachKindOfBrokenArea) {
+    CheckFixture fixture;
+    const CheckReport report =
+        CheckSceneryLibrary(SystemFileSystem(), fixture.sim.path(), fixture.Library());
+
+    std::vector<std::wstring> lines;
+    for (const AreaProblem& problem : report.problems)
+        lines.push_back(DescribeProblem(problem));
+    lines.push_back(DescribeSummary(report));
+    const std::vector<std::wstring> expected = {
+        L"[area.002] \"Addon Airport\": Local=Addon Scenery\\EGLL has no scenery subfolder",
+        L"[AREA.003] \"Gone Airfield\" (inactive): Local=Addon Scenery\\Gone does not exist",
+        L"[Area.004] \"World again\": Local=scenery\\WORLD\\..\\world is the same folder as in "
+        L"[Area.001]",
+        L"[Area.005] \"No folder\": no Local= folder",
+        L"[Area.008] \"Far and gone\": Local=" + (fixture.elsewhere / L"Far") +
+            L"\\Missing does not exist",
+        L"8 areas, 5 problems",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(Check, ASoundLibraryHasNoProblems) {
+    CheckFixture fixture;
+    WriteFileBytes(fixture.Library(), "[Area.001]\r\nLocal=Scenery\\World\r\n");
+    const CheckReport report =
+        CheckSceneryLibrary(SystemFileSystem(), fixture.sim.path(), fixture.Library());
+    EXPECT_TRUE(report.problems.empty());
+    EXPECT_EQ(DescribeSummary(report), L"1 area, no problems");
+}
+
+TEST(Check, AMissingLibraryIsAnError) {
+    CheckFixture fixture;
+    EXPECT_EQ(ErrorOf([&] {
+                  CheckSceneryLibrary(SystemFileSystem(), fixture.sim.path(),
+                                      fixture.sim / L"gone.cbi");
+              }),
+              "File not found");
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+#include "scenery/save.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "base/error.h"
+#include "base/widetext.h"
+#include "scenery/filesystem.h"
+#include "support/errorof.h"
+#include "support/faultyfilesystem.h"
+#include "support/tempfolder.h"
+
+namespace {
+
+// Bytes the renumbering would change: a save copies them as they are.
+const std::string kConfig = "[area.7]\nTitle=Caf\xe9 \xc4rea\rLayer=9\r\n\x1a trailing";
+const std::string kEarlier = "an earlier library\r\n";
+
+struct SaveFolder {
+    SaveFolder() { WriteFileBytes(Config(), kConfig); }
+    std::wstring Config() const { return folder / L"scenery.cfg"; }
+    TempFolder folder{L"sceneryswitch-save"};
+};
+
+TEST(Save, CopiesSceneryCfgByteForByteWithItsTime) {
+    SaveFolder sim;
+    const std::wstring destination = sim.folder / L"Mine.cbi";
+    EXPECT_EQ(SaveSceneryConfiguration(SystemFileSystem(), sim.folder.path(), destination, false),
+              SaveOutcome::Saved);
+    EXPECT_EQ(ReadFileBytes(destination), kConfig);
+    EXPECT_EQ(ReadFileBytes(sim.Config()), kConfig);
+    EXPECT_EQ(sim.folder.Names(), (std::set<std::wstring>{L"Mine.cbi", L"scenery.cfg"}));
+    WIN32_FILE_ATTRIBUTE_DATA config;
+    WIN32_FILE_ATTRIBUTE_DATA copy;
+    GetFileAttributesExW(sim.Config().c_str(), GetFileExInfoStandard, &config);
+    GetFileAttributesExW(destination.c_str(), GetFileExInfoStandard, &copy);
+    EXPECT_EQ(CompareFileTime(&config.ftLastWriteTime, &copy.ftLastWriteTime), 0);
+}
+
+// Every other case: the outcome or message, and whether the destination then holds the copy.
+struct SaveCase {
+    const char* name;
+    std::wstring destination; // in the folder
+    std::function<void(SaveFolder&)> arrange;
+    bool overwrite;
+    SaveOutcome outcome; // when `message` is empty
+    std::string message;
+    bool saved;
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void Earlier(SaveFolder& sim) {
+    WriteFileBytes(sim.folder / L"Mine.cbi", kEarlier);
+}
+
+const SaveCase kSaveCases[] = {
+    {"ExistingFileIsKept", L"Mine.cbi", Earlier, false, SaveOutcome::DestinationExists, "", false},
+    {"ExistingFileIsReplacedWithOverwrite", L"Mine.cbi", Earlier, true, SaveOutcome::Saved, "",
+     true},
+    {"ReadOnlyFileIsKeptEvenWithOverwrite", L"Mine.cbi",
+     [](SaveFolder& sim) {
+         Earlier(sim);
+         SetReadOnly(sim.folder / L"Mine.cbi");
+     },
+     true, SaveOutcome::Saved, "File access denied", false},
+    {"FolderOfThatName", L"Mine.cbi",
+     [](SaveFolder& sim) { CreateDirectoryW((sim.folder / L"Mine.cbi").c_str(), nullptr); }, true,
+     SaveOutcome::Saved, "Cannot create file {folder}\\Mine.cbi: it is a folder", false},
+    {"NoSceneryCfg", L"Mine.cbi", [](SaveFolder& sim) { DeleteFileW(sim.Config().c_str()); }, false,
+     SaveOutcome::TargetMissing, "", false},
+    {"MissingFolder", L"gone\\Mine.cbi", [](SaveFolder&) {}, false, SaveOutcome::Saved,
+     "Invalid filename", false},
+    {"DeviceName", L"nul.cbi", [](SaveFolder&) {}, false, SaveOutcome::Saved,
+     "Windows cannot hold a file named \"nul.cbi\": NUL is the name of a device", false},
+    {"ForbiddenCharacter", L"a|b.cbi", [](SaveFolder&) {}, true, SaveOutcome::Saved,
+     "Windows cannot hold a file named \"a|b.cbi\": it holds the character |", false},
+};
+
+class SaveCases : public testing::TestWithParam<SaveCase> {};
+
+TEST_P(SaveCases, WriteOnlyAWholeCopyAndOnlyWhereAllowed) {
+    const SaveCase& c = GetParam();
+    SaveFolder sim;
+    c.arrange(sim);
+    const std::wstring destination = sim.folder / c.destination;
+    const std::string before = ReadFileBytes(destination);
+    auto namesAfter = sim.folder.Names();
+    namesAfter.insert(std::wstring(c.destination));
+
+    SaveOutcome outcome = SaveOutcome::Saved;
+    std::string expected = c.message;
+    if (const size_t at = expected.find("{folder}"); at != std::string::npos)
+        expected.replace(at, 8, ToUtf8(sim.folder.path()));
+    EXPECT_EQ(ErrorOf([&] {
+                  outcome = SaveSceneryConfiguration(SystemFileSystem(), sim.folder.path(),
+                                                     destination, c.overwrite);
+              }),
+              expected);
+    if (c.message.empty()) {
+        EXPECT_EQ(outcome, c.outcome);
+    }
+    EXPECT_EQ(ReadFileBytes(destination), c.saved ? kConfig : before);
+    if (c.saved) {
+        EXPECT_EQ(sim.folder.Names(), namesAfter) << "a temporary file was left behind";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnRealFiles, SaveCases, testing::ValuesIn(kSaveCases),
+                         [](const testing::TestParamInfo<SaveCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(Save, RefusedNamesWriteNothing) {
+    for (const wchar_t* name : {L"CON", L"com1.cbi", L"what?.cbi", L"dot.", L"tab\t.cbi"}) {
+        SCOPED_TRACE(ToUtf8(name));
+        SaveFolder sim;
+        FaultyFileSystem files(SystemFileSystem());
+        EXPECT_NE(ErrorOf([&] {
+                      SaveSceneryConfiguration(files, sim.folder.path(), sim.folder / name, true);
+                  }),
+                  "");
+        EXPECT_TRUE(files.calls.empty()) << "the name is refused before any file call";
+    }
+}
+
+const char* const kSaveCalls[] = {
+    "GetAttributes scenery.cfg",
+    "GetAttributes Mine.cbi",
+    "OpenForReplacing Mine.cbi",
+    "Close Mine.cbi",
+    "OpenForReading scenery.cfg",
+    "CreateNew Mine.cbi.1.sceneryswitch-tmp",
+    "Read scenery.cfg",
+    "Write Mine.cbi.1.sceneryswitch-tmp",
+    "Read scenery.cfg",
+    "GetLastWriteTime scenery.cfg",
+    "Close scenery.cfg",
+    "SetLastWriteTime Mine.cbi.1.sceneryswitch-tmp",
+    "Flush Mine.cbi.1.sceneryswitch-tmp",
+    "Close Mine.cbi.1.sceneryswitch-tmp",
+    "Rename Mine.cbi.1.sceneryswitch-tmp -> Mine.cbi",
+};
+
+// Overwriting, so that a failure has an old file to keep: it is its old bytes or the whole copy.
+TEST(SaveFaults, EveryFailingCallLeavesTheOldFileOrTheWholeCopy) {
+    const std::vector<std::string> expectedCalls(std::begin(kSaveCalls), std::end(kSaveCalls));
+    for (size_t failAt = 0; failAt <= std::size(kSaveCalls); ++failAt) {
+        SCOPED_TRACE(failAt == 0 ? "no failure" : kSaveCalls[failAt - 1]);
+        SaveFolder sim;
+        Earlier(sim);
+        FaultyFileSystem files(SystemFileSystem());
+        files.FailCall(failAt, kErrorDiskFull);
+        const std::wstring destination = sim.folder / L"Mine.cbi";
+
+        SaveOutcome outcome = SaveOutcome::Saved;
+        const std::string message = ErrorOf([&] {
+            outcome = SaveSceneryConfiguration(files, sim.folder.path(), destination, true);
+        });
+
+        if (failAt == 0) {
+            EXPECT_EQ(files.calls, expectedCalls) << "the table must list every call";
+        }
+        const std::string saved = ReadFileBytes(destination);
+        if (!message.empty() || outcome != SaveOutcome::Saved) {
+            EXPECT_EQ(saved, kEarlier);
+        }
+        EXPECT_TRUE(saved == kEarlier || saved == kConfig);
+        EXPECT_EQ(ReadFileBytes(sim.Config()), kConfig);
+        EXPECT_EQ(sim.folder.Names(), (std::set<std::wstring>{L"Mine.cbi", L"scenery.cfg"}))
+            << "a temporary file was left behind";
+    }
+}
+
+} // namespace
