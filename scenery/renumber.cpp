@@ -20,19 +20,20 @@
 //
 // Nearly every line comes out exactly as it went in, CR LF included, so the fast path
 // (CopyPlainLines) does not visit lines one by one. A scan over the whole block (FindMark) stops
-// only where the output can differ from the input:
-//  - at a line that starts with '[', 'L' or 'l' followed by 'A' or 'a', as only those can have
-//    the head of a header or a layer line (short of a CR in the head, caught as the next point);
-//  - at a CR that no LF follows, which is dropped; a CR in the block's last byte counts, as the
-//    byte after it is not known yet;
+// only at marks, the places where the output can differ from the input:
+//  - at a line whose second byte is 'A' or 'a', as in "[AREA" and "LAYER": no other line can be
+//    a header or a layer line, short of a CR in its head, which the next point catches;
+//  - at a CR that no LF follows, which is dropped;
 //  - at a LF that no CR precedes, which becomes CR LF.
-// Everything between two stops is passed on in one copy. At a stop the rule is applied as the
-// byte-wise path would: a header or layer line is replaced up to its line end, a lone LF gets its
-// CR, and a line that holds a dropped CR, or whose head the block cuts off, is handed to the
-// byte-wise path from its start. The scan may stop where nothing changes (every stop is checked
-// again) but never passes a place that changes. A Ctrl-Z is looked for once per block, before
-// either path, and ends the block there. The fast path leaves the state the byte-wise path would
-// have reached at the same byte: either at a line start, or in a line that can no longer change.
+// Where the byte that decides is past the block's end (a CR or a line start in the last byte),
+// the scan stops too. Everything between two stops is passed on in one copy. At a stop the rule
+// is applied as the byte-wise path would: a header or layer line is replaced up to its line end,
+// a lone LF gets its CR, and a line that holds a dropped CR, or whose head the block cuts off, is
+// handed to the byte-wise path from its start. The scan may stop where nothing changes (each stop
+// is checked again) but never passes a place that changes. A Ctrl-Z is looked for once per
+// block, before either path, and ends the block there. When the fast path reaches the end of the
+// block, it leaves the state the byte-wise path would have reached there: at a line start, or in
+// a line that can no longer change, as its first two bytes and every byte since held no stop.
 
 namespace {
 
@@ -46,8 +47,8 @@ const char* FindByte(const char* begin, const char* end, char byte) {
     return found ? static_cast<const char*>(found) : end;
 }
 
-// Whether FindMark stops at `p`, whose neighbours are `before` and p[1], unless `p` is the last
-// byte before `end`: there the next byte is not known yet, and the test errs on the safe side.
+// Whether FindMark stops at `p`, whose neighbours are `before` and p[1]. In the last byte before
+// `end` the next byte is not known yet, and the test errs on the side of stopping.
 inline bool IsMark(char before, const char* p, const char* end) {
     const char next = p + 1 < end ? p[1] : '\0';
     switch (*p) {
