@@ -129,8 +129,9 @@ TEST(RenumberAreas, OddLinesAtEveryOffsetMatchTheModel) {
     const std::string plain = "Title=a line longer than a group\r\n";
     for (const std::string& odd : oddLines) {
         for (size_t shift = 0; shift < 48; ++shift) {
-            const std::string input = "T" + std::string(shift, 'x') + "\r\n" + plain + odd + plain +
-                                      odd + odd + "Title=end";
+            std::string input = "T";
+            input.append(shift, 'x');
+            input += "\r\n" + plain + odd + plain + odd + odd + "Title=end";
             const std::string expected = RenumberModel(input);
             for (const size_t pieceSize :
                  {size_t{15}, size_t{16}, size_t{17}, size_t{33}, SIZE_MAX}) {
