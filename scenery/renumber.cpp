@@ -93,7 +93,9 @@ const char* SkipUnmarked(const char* p, const char* end) {
 // file), or `end`. Needs p[-1].
 const char* FindMark(const char* p, const char* end) {
     for (p = SkipUnmarked(p, end); p < end; ++p) {
-        if (IsMark(p[-1], p, end))
+        // Only a CR, a LF or a line start can be a mark; most bytes are none of them.
+        const bool mayBeMark = *p == '\r' || *p == '\n' || p[-1] == '\n';
+        if (mayBeMark && IsMark(p[-1], p, end))
             break;
     }
     return p;
