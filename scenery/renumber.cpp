@@ -1,9 +1,39 @@
 #include "scenery/renumber.h"
 
 #include <algorithm>
-#include <charconv>
+#include <bit>
 #include <cstring>
 #include <memory>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// How the rewrite runs.
+//
+// The rule, line by line: a line ends at LF or CR LF, any other CR is dropped, a Ctrl-Z ends the
+// input; each line is written with CR LF, and a line longer than five characters whose first five
+// read "[AREA" or "LAYER" in any letter case is replaced by the new header or layer line. The
+// byte-wise path in Renumberer::Process follows that rule literally and keeps its state between
+// blocks, so a block may end anywhere, even inside a line's head.
+//
+// Nearly every line comes out exactly as it went in, CR LF included, so the fast path
+// (CopyPlainLines) does not visit lines one by one. A scan over the whole block (FindMark) stops
+// only at marks, the places where the output can differ from the input:
+//  - at a line whose second byte is 'A' or 'a', as in "[AREA" and "LAYER": no other line can be
+//    a header or a layer line, short of a CR in its head, which the next point catches;
+//  - at a CR that no LF follows, which is dropped;
+//  - at a LF that no CR precedes, which becomes CR LF.
+// Where the byte that decides is past the block's end (a CR or a line start in the last byte),
+// the scan stops too. Everything between two stops is passed on in one copy. At a stop the rule
+// is applied as the byte-wise path would: a header or layer line is replaced up to its line end,
+// a lone LF gets its CR, and a line that holds a dropped CR, or whose head the block cuts off, is
+// handed to the byte-wise path from its start. The scan may stop where nothing changes (each stop
+// is checked again) but never passes a place that changes. A Ctrl-Z is looked for once per
+// block, before either path, and ends the block there. When the fast path reaches the end of the
+// block, it leaves the state the byte-wise path would have reached there: at a line start, or in
+// a line that can no longer change, as its first two bytes and every byte since held no stop.
 
 namespace {
 
@@ -17,37 +47,82 @@ const char* FindByte(const char* begin, const char* end, char byte) {
     return found ? static_cast<const char*>(found) : end;
 }
 
-// The first CR that is not directly followed by LF, or `end`. A CR in the last byte counts, as
-// its LF may not have been read yet. Such CRs are rare, so the search runs in fixed chunks
-// without an early exit or short-circuit, which compilers turn into vector code.
-const char* FindStrayCr(const char* p, const char* end) {
-    constexpr std::ptrdiff_t kChunk = 64;
-    while (end - p > kChunk) {
-        unsigned stray = 0;
-        for (std::ptrdiff_t i = 0; i < kChunk; ++i)
-            stray |= static_cast<unsigned>(p[i] == '\r') & static_cast<unsigned>(p[i + 1] != '\n');
-        if (stray != 0)
-            break;
-        p += kChunk;
+// Whether FindMark stops at `p`, whose neighbours are `before` and p[1]. In the last byte before
+// `end` the next byte is not known yet, and the test errs on the side of stopping.
+inline bool IsMark(char before, const char* p, const char* end) {
+    const char next = p + 1 < end ? p[1] : '\0';
+    switch (*p) {
+    case '\r':
+        return next != '\n';
+    case '\n':
+        return before != '\r';
+    default:
+        return before == '\n' && ((next | 0x20) == 'a' || next == '\0');
     }
-    for (; p < end; ++p) {
-        if (*p == '\r' && (p + 1 == end || p[1] != '\n'))
-            return p;
-    }
-    return end;
 }
 
-// Writes the text of ZeroPadNumber(value, width) at `out`, which has room for the larger of
-// `width` and 20 characters, and returns its end. It runs for every header and layer line, so it
-// keeps off the heap.
-char* PutZeroPadded(char* out, std::int64_t value, std::size_t width) {
-    char digits[20];
-    char* digitsEnd = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const auto size = static_cast<std::size_t>(digitsEnd - digits);
-    if (size < width)
-        out = std::fill_n(out, width - size, '0');
-    return std::copy(digits, digitsEnd, out);
+// Moves `p` on to the first mark, or to where fewer than 17 bytes are left before `end`, testing
+// 16 bytes at once as IsMark tests one; needs p[-1]. Without SSE2 (the 32-bit build, which runs on
+// older processors too, and other processors) it leaves all to FindMark's byte-wise loop.
+const char* SkipUnmarked(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const auto load = [](const char* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    };
+    const auto is = [](__m128i bytes, char c) {
+        return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
+    };
+    for (; end - p > 16; p += 16) {
+        const __m128i before = load(p - 1), bytes = load(p), next = load(p + 1);
+        const __m128i strayCr = _mm_andnot_si128(is(next, '\n'), is(bytes, '\r'));
+        const __m128i loneLf = _mm_andnot_si128(is(before, '\r'), is(bytes, '\n'));
+        const __m128i nextLowered = _mm_or_si128(next, _mm_set1_epi8(0x20));
+        const __m128i keyLine = _mm_and_si128(is(before, '\n'), is(nextLowered, 'a'));
+        const unsigned marks = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(strayCr, loneLf), keyLine)));
+        if (marks != 0)
+            return p + std::countr_zero(marks);
+    }
+#else
+    (void)end;
+#endif
+    return p;
 }
+
+// The first byte from `p` on where the output may differ from the input (see the top of this
+// file), or `end`. Needs p[-1].
+const char* FindMark(const char* p, const char* end) {
+    for (p = SkipUnmarked(p, end); p < end; ++p) {
+        // Only a CR, a LF or a line start can be a mark; most bytes are none of them.
+        const bool mayBeMark = *p == '\r' || *p == '\n' || p[-1] == '\n';
+        if (mayBeMark && IsMark(p[-1], p, end))
+            break;
+    }
+    return p;
+}
+
+// The area number, kept as decimal text and counted up in place, as it is written for every
+// header and layer line.
+class AreaNumber {
+public:
+    void Increment() {
+        std::size_t digit = sizeof digits_;
+        while (digits_[--digit] == '9')
+            digits_[digit] = '0';
+        ++digits_[digit];
+        first_ = std::min(first_, digit);
+    }
+    // Zero-filled in front to at least `width` digits (up to 20, more than an int64 holds).
+    std::string_view Text(std::size_t width) const {
+        const std::size_t first = std::min(first_, sizeof digits_ - width);
+        return {digits_ + first, sizeof digits_ - first};
+    }
+
+private:
+    char digits_[20] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                        '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
+    std::size_t first_ = sizeof digits_ - 1; // the number starts at 0
+};
 
 class OutputBuffer {
 public:
@@ -64,7 +139,6 @@ public:
         std::memcpy(data_.get() + used_, bytes, size);
         used_ += size;
     }
-    void Append(const std::string& text) { Append(text.data(), text.size()); }
     void AppendLineEnd() { Append(kLineEnd, sizeof kLineEnd); }
 
     void Flush() {
@@ -93,7 +167,6 @@ public:
         const bool endsInput = ctrlZ != end;
         end = ctrlZ;
 
-        strayCr_ = FindStrayCr(p, end); // a block's stray CRs are few: found once, used per line
         const char* nextLf = FindByte(p, end, '\n');
         const char* nextCr = FindByte(p, end, '\r');
         while (p < end) {
@@ -154,35 +227,68 @@ public:
 private:
     enum class Mode { Head, Copy, Skip };
 
-    // The fast path for the usual lines, whole in this block and free of stray CRs: unchanged
-    // lines, their CR LF included, are passed on in runs, one copy per run. Returns the start of
-    // the first line that needs the byte-wise path in Process, or `end`.
+    // The fast path described at the top of this file, from the start of a line. Returns `end`,
+    // or the start of a line for the byte-wise path in Process.
     const char* CopyPlainLines(const char* p, const char* end) {
-        if (strayCr_ < p)
-            strayCr_ = FindStrayCr(p, end);
-        const char* run = p;
-        while (p < strayCr_) {
-            const char* lf = FindByte(p, strayCr_, '\n');
-            if (lf == strayCr_)
-                break; // the line goes on past a stray CR or past the block
-            const char* textEnd = (lf != p && lf[-1] == '\r') ? lf - 1 : lf;
-            const Kind kind =
-                static_cast<std::size_t>(textEnd - p) > kHeadSize ? Classify(p) : Kind::Other;
-            if (kind != Kind::Other) {
+        const char* const begin = p;
+        const char* run = p; // the unchanged bytes not yet passed on start here
+        p = IsMark('\n', p, end) ? p : FindMark(p + 1, end); // a line start follows a LF
+        for (; p != end; p = FindMark(p, end)) {
+            const bool atLineStart = p == begin || p[-1] == '\n';
+            if (*p == '\n') {
+                if (p != begin && p[-1] == '\r') {
+                    ++p;
+                    continue; // a CR LF line end
+                }
+                out_.Append(run, static_cast<std::size_t>(p - run)); // a lone LF: add the CR
+                out_.AppendLineEnd();
+                run = ++p;
+            } else if (*p == '\r') {
+                if (p + 1 != end && p[1] == '\n') {
+                    ++p;
+                    continue;
+                }
+                // A CR to drop, or one whose LF is in the next block: this line is the
+                // byte-wise path's, from its start.
+                const char* lineStart = p;
+                while (lineStart != run && lineStart[-1] != '\n')
+                    --lineStart;
+                out_.Append(run, static_cast<std::size_t>(lineStart - run));
+                return lineStart;
+            } else if (atLineStart) {
+                const Kind kind = ClassifyWholeHead(p, end);
+                if (kind == Kind::Unknown) {
+                    out_.Append(run, static_cast<std::size_t>(p - run));
+                    return p;
+                }
+                if (kind == Kind::Other) {
+                    ++p;
+                    continue;
+                }
                 out_.Append(run, static_cast<std::size_t>(p - run));
                 WriteReplacement(kind);
-            } else if (textEnd == lf) {
-                out_.Append(run, static_cast<std::size_t>(lf - run)); // LF alone becomes CR LF
+                const char* lf = FindByte(p + kHeadSize, end, '\n');
+                if (lf == end) {
+                    mode_ = Mode::Skip; // the rest of the line is in the next blocks
+                    return end;
+                }
+                if (lf[-1] == '\r') {
+                    run = lf - 1; // the CR LF goes out with the next run
+                } else {
+                    out_.AppendLineEnd();
+                    run = lf + 1;
+                }
+                p = lf + 1;
             } else {
-                p = lf + 1; // unchanged: the line joins the run
-                continue;
+                ++p;
             }
-            out_.AppendLineEnd();
-            p = lf + 1;
-            run = p;
         }
-        out_.Append(run, static_cast<std::size_t>(p - run));
-        return p;
+        out_.Append(run, static_cast<std::size_t>(end - run));
+        // Unless the block ended with its last line, that line has an unchanged start and no CR
+        // so far, so it is a line that can no longer change.
+        if (end[-1] != '\n')
+            mode_ = Mode::Copy;
+        return end;
     }
 
     // Takes head bytes one at a time, for lines whose head is split by a CR or a block boundary.
@@ -209,26 +315,35 @@ private:
         return p;
     }
 
-    enum class Kind { Other, AreaHeader, LayerLine };
+    enum class Kind { Other, AreaHeader, LayerLine, Unknown };
+
+    // What the line at `head` is, or Unknown when the block ends before its sixth byte. A line
+    // whose head holds a CR or a LF is not replaced here: it has five characters or fewer, or a
+    // CR that FindMark stops at, so the line goes to the byte-wise path.
+    static Kind ClassifyWholeHead(const char* head, const char* end) {
+        if (static_cast<std::size_t>(end - head) <= kHeadSize)
+            return Kind::Unknown;
+        const char sixth = head[kHeadSize];
+        return sixth == '\r' || sixth == '\n' ? Kind::Other : Classify(head);
+    }
 
     // What a line longer than five characters is, from its first five.
     static Kind Classify(const char* head) {
-        if (HeadIs(head, "[AREA"))
+        const std::uint32_t rest = LowerCaseWord(head + 1);
+        if (head[0] == '[' && rest == LowerCaseWord("area"))
             return Kind::AreaHeader;
-        if (HeadIs(head, "LAYER"))
+        if ((head[0] | 0x20) == 'l' && rest == LowerCaseWord("ayer"))
             return Kind::LayerLine;
         return Kind::Other;
     }
 
-    // Compares character by character, so that most lines are told apart by their first byte
-    // (an upper-cased copy compared whole costs a store-forwarding stall on every line).
-    static bool HeadIs(const char* head, const char (&prefix)[kHeadSize + 1]) {
-        for (std::size_t i = 0; i < kHeadSize; ++i) {
-            const char c = head[i];
-            if (((c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c) != prefix[i])
-                return false;
-        }
-        return true;
+    // Four characters as one word, with 'A'..'Z' turned into 'a'..'z' by setting bit 5 of each
+    // byte, which maps no other byte onto a lower-case letter: so a word equals that of a
+    // lower-case text exactly when the characters match it in any letter case.
+    static std::uint32_t LowerCaseWord(const char* text) {
+        std::uint32_t word;
+        std::memcpy(&word, text, sizeof word);
+        return word | 0x20202020u;
     }
 
     // Writes the new area header or layer line, without its line end.
@@ -236,12 +351,15 @@ private:
         char line[32];
         char* end = line;
         if (kind == Kind::AreaHeader) {
+            areaNumber_.Increment();
             end = std::copy_n("[Area.", 6, end);
-            end = PutZeroPadded(end, ++areaCounter_, 3);
+            const std::string_view number = areaNumber_.Text(3);
+            end = std::copy(number.begin(), number.end(), end);
             *end++ = ']';
         } else {
             end = std::copy_n("Layer=", 6, end);
-            end = PutZeroPadded(end, areaCounter_, 0);
+            const std::string_view number = areaNumber_.Text(0);
+            end = std::copy(number.begin(), number.end(), end);
         }
         out_.Append(line, static_cast<std::size_t>(end - line));
     }
@@ -271,8 +389,7 @@ private:
     Mode mode_ = Mode::Head;
     char head_[kHeadSize + 1] = {};
     std::size_t headSize_ = 0;
-    std::int64_t areaCounter_ = 0;
-    const char* strayCr_ = nullptr; // FindStrayCr's last answer in the current block
+    AreaNumber areaNumber_;
 };
 
 } // namespace
@@ -300,7 +417,8 @@ void RenumberAreas(ByteSource& source, ByteSink& target) {
 }
 
 std::string ZeroPadNumber(std::int64_t value, std::size_t width) {
-    std::string text(std::max<std::size_t>(width, 20), '0');
-    text.resize(static_cast<std::size_t>(PutZeroPadded(text.data(), value, width) - text.data()));
+    std::string text = std::to_string(value);
+    if (text.size() < width)
+        text.insert(0, width - text.size(), '0');
     return text;
 }

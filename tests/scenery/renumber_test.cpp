@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/error.h"
+#include "fuzz/renumber_model.h"
 #include "support/memorystreams.h"
 
 namespace {
@@ -97,6 +98,49 @@ TEST(RenumberAreas, LongLinesPassWholeAcrossBlocks) {
     const std::string input = longTitle + "\n" + longHeader + "\nLayer=" + std::string(1000, '9');
     EXPECT_EQ(Renumber(input), longTitle + "\r\n[Area.001]\r\nLayer=1\r\n");
     EXPECT_EQ(Renumber(input, 4093), longTitle + "\r\n[Area.001]\r\nLayer=1\r\n");
+}
+
+// The transform scans a block 16 bytes at a time, each byte with its neighbours, and copies the
+// lines between the places that change in one piece. This puts every kind of line that changes,
+// and near misses, at every offset from the start of a block and of a 16-byte group, with reads
+// cut at every place around them, and checks the result against the plain model.
+TEST(RenumberAreas, OddLinesAtEveryOffsetMatchTheModel) {
+    const std::string oddLines[] = {
+        "[Area.5]\r\n",
+        "Layer=7\r\n",
+        "lAYER=1\n",
+        "[aREA.12]\n",
+        "x\n",
+        "\n",
+        "a\rb\r\n",
+        "\r\r\n",
+        "\rLayer=2\r\n",
+        "La\rYER=3\r\n",
+        "Layer=4\r\r\n",
+        "La\r\n",
+        "[A\r\n",
+        "[Area\r\n",
+        "Lamp=1\r\n",
+        "Layers",
+        "\r",
+        "Title=x\x1a\r\n",
+        "[Area.9" + std::string(40, '9') + "]\r\n",
+    };
+    const std::string plain = "Title=a line longer than a group\r\n";
+    for (const std::string& odd : oddLines) {
+        for (size_t shift = 0; shift < 48; ++shift) {
+            std::string input = "T";
+            input.append(shift, 'x');
+            input += "\r\n" + plain + odd + plain + odd + odd + "Title=end";
+            const std::string expected = RenumberModel(input);
+            for (const size_t pieceSize :
+                 {size_t{15}, size_t{16}, size_t{17}, size_t{33}, SIZE_MAX}) {
+                ASSERT_EQ(Renumber(input, pieceSize), expected)
+                    << testing::PrintToString(odd) << " after " << shift << " bytes, pieces of "
+                    << pieceSize;
+            }
+        }
+    }
 }
 
 TEST(RenumberAreas, ReadFailureKeepsWhatWasWrittenAndPropagates) {
