@@ -22,7 +22,8 @@ std::wstring FolderOfPath(std::wstring_view path);
 std::wstring JoinPath(std::wstring_view folder, std::wstring_view name);
 
 // The application's title from its executable's path: the file name up to its first ".", the
-// first letter capital and the other letters small ("Sceneryswitch" for sceneryswitch.exe).
+// first letter as it is and the other letters small ("sceneryswitch" for sceneryswitch.exe,
+// "Sceneryswitch" for SCENERYSWITCH.EXE).
 std::wstring ApplicationTitle(std::wstring_view executablePath);
 
 // The text of the application's error box: `message` with a full stop, unless it is empty or
