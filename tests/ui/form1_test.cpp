@@ -268,7 +268,7 @@ TEST_F(Form1Test, FormCloseGoesBackToTheProgramFolder) {
     Form().FormCreate();
     ASSERT_EQ(CurrentDirectory(), simulator.path());
     Form().FormClose();
-    EXPECT_EQ(CurrentDirectory(), Form().programFolder);
+    EXPECT_EQ(CurrentDirectory(), FolderOfPath(ExecutablePath()));
 }
 
 // The handlers over the real replacement: what ends up on disk.

@@ -7,6 +7,7 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "fakes.h"
 #include "support/tempfolder.h"
@@ -260,18 +261,22 @@ TEST_F(Form1WindowTest, TabOrderIsButtonListField) {
     EXPECT_EQ(GetNextDlgTabItem(Form1(), Control(kDirectoryEdit1Id), FALSE), button);
 }
 
-// Every rectangle is the design's, scaled from 96 dpi to the window's; also after a change of
-// monitor to another DPI.
+// Every size and every control's rectangle is the design's, scaled from 96 dpi to the window's;
+// also after a change of monitor to another DPI. The window's position is the design's unscaled.
 TEST_F(Form1WindowTest, LayoutIsTheDesignAtTheWindowsDpi) {
     Open();
     UINT startUpDpi = 96;
     if (const auto getDpiForWindow = reinterpret_cast<UINT(WINAPI*)(HWND)>(reinterpret_cast<void*>(
             GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow"))))
         startUpDpi = getDpiForWindow(Form1());
-    const auto check = [this, startUpDpi](unsigned dpi) {
+    // The run at another DPI says which one it set up.
+    if (const char* expected = std::getenv("EXPECTED_DPI")) {
+        ASSERT_EQ(startUpDpi, unsigned(std::atoi(expected)));
+    }
+    const auto check = [this](unsigned dpi, bool atStartUp) {
         RECT outer;
         GetWindowRect(Form1(), &outer);
-        if (dpi == startUpDpi) {
+        if (atStartUp) {
             // The design position, in screen pixels at every DPI.
             EXPECT_EQ(outer.left, 294);
             EXPECT_EQ(outer.top, 230);
@@ -317,14 +322,14 @@ TEST_F(Form1WindowTest, LayoutIsTheDesignAtTheWindowsDpi) {
     };
     {
         SCOPED_TRACE("at the start-up DPI");
-        check(startUpDpi);
+        check(startUpDpi, true);
     }
     {
         SCOPED_TRACE("after a move to a 144 dpi monitor");
         RECT suggested{100, 100, 100 + Scale(472, 144), 100 + Scale(210, 144)};
         SendMessageW(Form1(), WM_DPICHANGED, MAKEWPARAM(144, 144),
                      reinterpret_cast<LPARAM>(&suggested));
-        check(144);
+        check(144, false);
     }
 }
 
