@@ -31,8 +31,8 @@ public:
     HWND Handle() const { return window_; }
     // The window it stands for, created owned by Handle().
     void SetMainWindow(HWND window) { mainWindow_ = window; }
-    // Shows the taskbar button and the main window as `showCommand` says; a minimising command
-    // minimises the application and keeps the main window for its restoring.
+    // Shows the main window as `showCommand` says; a minimising command minimises the
+    // application instead and keeps the main window for its restoring.
     void Show(int showCommand);
     void Minimize();
 
@@ -41,7 +41,7 @@ private:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void HideOwnedWindows();
     void ShowHiddenWindows();
-    void ActivateMainWindow();
+    void ActivateOwnedWindow();
 
     HWND window_ = nullptr;
     HWND mainWindow_ = nullptr;

@@ -15,7 +15,7 @@ namespace {
 constexpr wchar_t kClassName[] = L"TForm1";
 constexpr wchar_t kApplicationClassName[] = L"TApplication";
 // Posted by the application window to itself when it is activated.
-constexpr UINT kActivateMainWindowMessage = WM_APP;
+constexpr UINT kActivateOwnedWindowMessage = WM_APP;
 constexpr unsigned kDesignDpi = 96;
 
 // A rectangle in design pixels at 96 dpi.
@@ -139,6 +139,8 @@ ApplicationWindow::ApplicationWindow(HINSTANCE instance) {
                               kForm1.left, kForm1.top, 0, 0, nullptr, nullptr, instance, this);
     if (!window_)
         throw Error("Cannot create the window");
+    // The button shows from the start: a box during FormCreate, before Form1 shows, has it too.
+    ShowWindow(window_, SW_SHOWNA);
 }
 
 ApplicationWindow::~ApplicationWindow() {
@@ -152,7 +154,6 @@ void ApplicationWindow::Show(int showCommand) {
         hiddenWindows_.assign(1, mainWindow_);
         return;
     }
-    ShowWindow(window_, SW_SHOWNA);
     ShowWindow(mainWindow_, showCommand);
 }
 
@@ -177,22 +178,17 @@ void ApplicationWindow::ShowHiddenWindows() {
     hiddenWindows_.clear();
 }
 
-void ApplicationWindow::ActivateMainWindow() {
+void ApplicationWindow::ActivateOwnedWindow() {
     // Only while the activation is still here: the person may have moved on meanwhile.
-    if (GetActiveWindow() != window_ || IsIconic(window_) || !mainWindow_ ||
-        !IsWindowVisible(mainWindow_))
+    if (GetActiveWindow() != window_ || IsIconic(window_))
         return;
-    HWND target = mainWindow_;
-    if (!IsWindowEnabled(target)) {
-        // Form1 waits on a box or the folder dialog: that one gets the activation.
-        for (const HWND owned : VisibleOwnedWindows(mainWindow_)) {
-            if (IsWindowEnabled(owned)) {
-                target = owned;
-                break;
-            }
+    // The topmost that takes input: Form1, or the box or the dialog that Form1 waits on.
+    for (const HWND owned : VisibleOwnedWindows(window_)) {
+        if (IsWindowEnabled(owned)) {
+            SetActiveWindow(owned);
+            return;
         }
     }
-    SetActiveWindow(target);
 }
 
 LRESULT CALLBACK ApplicationWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
@@ -213,13 +209,14 @@ LRESULT ApplicationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
     const HWND window = window_;
     switch (message) {
     case WM_ACTIVATE:
-        // Alt+Tab and the taskbar button activate this window; Form1 is what the person wants.
+        // Alt+Tab and the taskbar button activate this window; Form1 or its box is what the
+        // person wants.
         // Posted, so that this activation ends first.
         if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam))
-            PostMessageW(window, kActivateMainWindowMessage, 0, 0);
+            PostMessageW(window, kActivateOwnedWindowMessage, 0, 0);
         break;
-    case kActivateMainWindowMessage:
-        ActivateMainWindow();
+    case kActivateOwnedWindowMessage:
+        ActivateOwnedWindow();
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_MINIMIZE) {

@@ -22,11 +22,32 @@ std::wstring Text(HWND window) {
     return text;
 }
 
+BOOL CALLBACK CollectTaskbarWindow(HWND window, LPARAM found) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    const bool hasButton = (exStyle & WS_EX_APPWINDOW) ||
+                           (!GetWindow(window, GW_OWNER) && !(exStyle & WS_EX_TOOLWINDOW));
+    if (process == GetCurrentProcessId() && IsWindowVisible(window) && hasButton)
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
+}
+
+// This process's windows that have a taskbar button: the visible top-level windows that are
+// unowned and no tool windows, and those that ask for a button.
+std::vector<HWND> TaskbarWindows() {
+    std::vector<HWND> found;
+    EnumWindows(CollectTaskbarWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 // The system's message pump, with the person's answers to the dialog and the boxes scripted.
 class WindowDesktop : public SystemDesktop {
 public:
     ScriptedDesktop script;
     bool systemBoxes = false; // the system's message boxes instead of the script
+    // The windows with a taskbar button at each application error box.
+    std::vector<std::vector<HWND>> taskbarAtApplicationErrors;
 
     std::optional<std::wstring> SelectDirectory(const std::wstring& start) override {
         return script.SelectDirectory(start);
@@ -40,6 +61,7 @@ public:
     }
     void ShowApplicationError(const std::wstring& text) override {
         script.ShowApplicationError(text);
+        taskbarAtApplicationErrors.push_back(TaskbarWindows());
         if (systemBoxes)
             SystemDesktop::ShowApplicationError(text);
     }
@@ -130,25 +152,6 @@ private:
     std::wstring className_;
     HHOOK hook_;
 };
-
-BOOL CALLBACK CollectTaskbarWindow(HWND window, LPARAM found) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
-    const bool hasButton = (exStyle & WS_EX_APPWINDOW) ||
-                           (!GetWindow(window, GW_OWNER) && !(exStyle & WS_EX_TOOLWINDOW));
-    if (process == GetCurrentProcessId() && IsWindowVisible(window) && hasButton)
-        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
-    return TRUE;
-}
-
-// This process's windows that have a taskbar button: the visible top-level windows that are
-// unowned and no tool windows, and those that ask for a button.
-std::vector<HWND> TaskbarWindows() {
-    std::vector<HWND> found;
-    EnumWindows(CollectTaskbarWindow, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
 
 RECT ClientRect(HWND control) {
     RECT rect;
@@ -470,6 +473,8 @@ TEST_F(Form1WindowTest, AStartUpErrorIsShownAndTheWindowOpens) {
     Open();
     EXPECT_EQ(desktop.script.applicationErrors,
               std::vector<std::wstring>{L"Invalid data type for 'EXE Path'"});
+    // Before Form1 shows, the box has the taskbar button already.
+    EXPECT_EQ(desktop.taskbarAtApplicationErrors, std::vector<std::vector<HWND>>{{Application()}});
     EXPECT_TRUE(IsWindowVisible(Form1()));
     EXPECT_EQ(Text(Control(kDirectoryEdit1Id)), L"DirectoryEdit1");
     EXPECT_TRUE(IsWindowEnabled(Control(kButton1Id)));
