@@ -106,12 +106,9 @@ private:
 // The exit code of a program that could not start.
 inline constexpr int kStartFailedExitCode = 1;
 
-// Shows the exception being handled in `desktop`'s application error box; for catch blocks.
-void ShowEscapedError(Desktop& desktop) noexcept;
-
 // The program: the application window, Form1 with `desktop`'s dialogs, FormCreate, and the
-// message loop until the window is closed. An error before the loop runs (the windows cannot be
-// created, the start-up folder cannot be listed) is shown in the application's error box and
-// ends the program with kStartFailedExitCode. Returns the exit code.
+// message loop until the window is closed. An error before the loop runs (a window cannot be
+// created, the folder the program started in is gone) is shown in the application's error box
+// and ends the program with kStartFailedExitCode. Returns the exit code.
 int RunApplication(HINSTANCE instance, int showCommand, SystemDesktop& desktop,
                    Operations operations) noexcept;

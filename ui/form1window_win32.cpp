@@ -129,6 +129,20 @@ bool IsMinimizing(int showCommand) {
            showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_FORCEMINIMIZE;
 }
 
+// Shows the exception being handled in `desktop`'s application error box; for catch blocks.
+void ShowEscapedError(Desktop& desktop) noexcept {
+    try {
+        try {
+            throw;
+        } catch (const std::exception& error) {
+            desktop.ShowApplicationError(ErrorBoxText(FromUtf8(error.what())));
+        } catch (...) {
+            desktop.ShowApplicationError(L"Unexpected error.");
+        }
+    } catch (...) {
+    }
+}
+
 } // namespace
 
 ApplicationWindow::ApplicationWindow(HINSTANCE instance) {
@@ -209,9 +223,8 @@ LRESULT ApplicationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
     const HWND window = window_;
     switch (message) {
     case WM_ACTIVATE:
-        // Alt+Tab and the taskbar button activate this window; Form1 or its box is what the
-        // person wants.
-        // Posted, so that this activation ends first.
+        // Alt+Tab and the taskbar button activate this window, but Form1 or its box is what the
+        // person wants: handed on by a posted message, once this activation has ended.
         if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam))
             PostMessageW(window, kActivateOwnedWindowMessage, 0, 0);
         break;
@@ -501,19 +514,6 @@ LRESULT CALLBACK Form1Window::DirectoryEditProc(HWND edit, UINT message, WPARAM 
         break;
     }
     return DefSubclassProc(edit, message, wParam, lParam);
-}
-
-void ShowEscapedError(Desktop& desktop) noexcept {
-    try {
-        try {
-            throw;
-        } catch (const std::exception& error) {
-            desktop.ShowApplicationError(ErrorBoxText(FromUtf8(error.what())));
-        } catch (...) {
-            desktop.ShowApplicationError(L"Unexpected error.");
-        }
-    } catch (...) {
-    }
 }
 
 int RunApplication(HINSTANCE instance, int showCommand, SystemDesktop& desktop,

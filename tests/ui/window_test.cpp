@@ -198,11 +198,11 @@ protected:
         };
     }
 
-    void Open() {
+    void Open(int showCommand = SW_SHOWNORMAL) {
         application.emplace(GetModuleHandleW(nullptr));
         window.emplace(GetModuleHandleW(nullptr), desktop, operations.Bind(), *application, false);
         desktop.SetOwner(window->Handle());
-        window->Open(SW_SHOWNORMAL);
+        window->Open(showCommand);
         Pump();
     }
 
@@ -510,6 +510,17 @@ TEST_F(Form1WindowTest, MinimisingAndRestoringTakeForm1Along) {
     Pump();
     EXPECT_TRUE(IsIconic(Application()));
     EXPECT_FALSE(IsWindowVisible(Form1()));
+}
+
+TEST_F(Form1WindowTest, StartedMinimisedForm1ComesWithTheRestore) {
+    Open(SW_SHOWMINNOACTIVE);
+    EXPECT_TRUE(IsIconic(Application()));
+    EXPECT_FALSE(IsWindowVisible(Form1()));
+    SendMessageW(Application(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(Form1()));
+    EXPECT_EQ(GetActiveWindow(), Form1());
+    EXPECT_EQ(GetFocus(), Control(kButton1Id));
 }
 
 TEST_F(Form1WindowTest, ActivatingTheApplicationActivatesForm1OrTheBoxItWaitsOn) {
