@@ -47,8 +47,8 @@ void TForm1::FormCreate() {
     desktop_.ProcessMessages();
 }
 
-// Raised after OK and after Cancel alike, and `action` is not read: after Cancel `name` is the
-// dialog's start folder, and that folder becomes the simulator folder all the same.
+// Runs after OK and after Cancel alike and does not read `action`: after Cancel `name` is the
+// dialog's start folder, which becomes the simulator folder all the same.
 void TForm1::DirectoryEdit1AfterDialog(const std::wstring& name, bool& /*action*/) {
     simulatorFolder = name;
     SetWorkingDirectory(simulatorFolder); // failure ignored, as in FormCreate
