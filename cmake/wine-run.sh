@@ -23,7 +23,11 @@ wine32=/usr/lib/wine/wine
 wine64=/usr/lib/wine/wine64
 [ -x "$wine32" ] || wine32=wine
 [ -x "$wine64" ] || wine64=wine64
-if [ -f "$1" ] && [ "$(pe_machine "$1")" = 8664 ]; then
+# A program file goes to the loader of its machine type; a Wine builtin such as `reg` to the 64-bit
+# one, which every machine can start (the prefixes are 64-bit ones, with a 32-bit side).
+bits=64
+[ -f "$1" ] && [ "$(pe_machine "$1")" != 8664 ] && bits=32
+if [ $bits = 64 ]; then
     wine=$wine64
     export WINELOADER="$wine64"
 elif [ -n "${SCENERYSWITCH_NO_32BIT:-}" ]; then

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/error.h"
-#include "ui/folders.h"
+#include "base/folders.h"
 #include "ui/texts.h"
 
 std::wstring TDirectoryEdit::DialogStart() const {
@@ -36,27 +36,28 @@ TForm1::TForm1(Desktop& desktop, Operations operations)
 }
 
 void TForm1::FormCreate() {
-    ProgramFolder = FolderOfPath(ExecutablePath());
-    SimulatorFolder = operations_.locateSimulatorFolder();
-    directoryEdit1.initialDir = SimulatorFolder;
-    directoryEdit1.text = SimulatorFolder;
-    SetWorkingDirectory(SimulatorFolder); // an empty or missing folder is no error here
-    fileListBox1.SetDirectory(SimulatorFolder);
+    programFolder = FolderOfPath(ExecutablePath());
+    simulatorFolder = operations_.locateSimulatorFolder();
+    directoryEdit1.initialDir = simulatorFolder;
+    directoryEdit1.text = simulatorFolder;
+    SetWorkingDirectory(simulatorFolder); // an empty or missing folder is no error here
+    fileListBox1.SetDirectory(simulatorFolder);
     desktop_.ProcessMessages();
 }
 
-// Also after Cancel, `name` is the dialog's start folder and becomes the simulator folder.
+// Runs after OK and after Cancel alike and does not read `action`: after Cancel `name` is the
+// dialog's start folder, which becomes the simulator folder all the same.
 void TForm1::DirectoryEdit1AfterDialog(const std::wstring& name, bool& /*action*/) {
-    SimulatorFolder = name;
-    SetWorkingDirectory(SimulatorFolder);
-    fileListBox1.SetDirectory(SimulatorFolder);
+    simulatorFolder = name;
+    SetWorkingDirectory(simulatorFolder); // failure ignored, as in FormCreate
+    fileListBox1.SetDirectory(simulatorFolder);
     desktop_.ProcessMessages();
 }
 
 void TForm1::Button1Click() {
     const std::wstring path = fileListBox1.FileName();
     label1Caption = path;
-    switch (operations_.replaceSceneryConfiguration(SimulatorFolder, path)) {
+    switch (operations_.replaceSceneryConfiguration(simulatorFolder, path)) {
     case ReplaceOutcome::TargetMissing:
         desktop_.ShowErrorMessage(kWrongFolderText);
         break;
@@ -69,7 +70,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::FormClose() {
-    SetWorkingDirectory(ProgramFolder);
+    SetWorkingDirectory(programFolder); // failure ignored
 }
 
 void TForm1::DirectoryEdit1ButtonClick() {

@@ -12,8 +12,8 @@ struct TDirectoryEdit {
     std::wstring text = L"DirectoryEdit1";
     std::wstring initialDir;
 
-    // Where the dialog opens: the text, else the initial folder, else "\" (the current drive's
-    // root) when that is empty too or names no existing folder.
+    // Where the dialog opens: the text, else the initial folder, else "\" (which the dialog shows
+    // as the working directory) when that is empty too or names no existing folder.
     std::wstring DialogStart() const;
 };
 
@@ -58,6 +58,12 @@ public:
 
     // The folder field's browse button and Alt+Down: runs the dialog and raises OnAfterDialog.
     void DirectoryEdit1ButtonClick();
+
+    // The folder whose scenery.cfg is replaced and whose libraries are listed: set by FormCreate
+    // and by every use of the folder dialog; empty when nothing was found at start-up.
+    std::wstring simulatorFolder;
+    // The folder of the executable, made the working directory again when the window closes.
+    std::wstring programFolder;
 
     TDirectoryEdit directoryEdit1;
     TFileListBox fileListBox1;

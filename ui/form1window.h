@@ -2,8 +2,11 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "ui/desktop.h"
 #include "ui/form1.h"
+#include "ui/systemdesktop.h"
 
 // The controls' identifiers, also for driving the window by messages.
 enum ControlId : int {
@@ -14,14 +17,47 @@ enum ControlId : int {
     kLabel1Id,
 };
 
+// The application window: the one window with a taskbar button, labelled with the application's
+// title, and the owner of Form1, which has no button of its own. It stands for Form1: minimising
+// Form1 minimises it and hides Form1, restoring it brings Form1 back, activating it (Alt+Tab, the
+// taskbar button) activates Form1 or the box Form1 waits on, and closing it closes Form1.
+class ApplicationWindow final {
+public:
+    explicit ApplicationWindow(HINSTANCE instance);
+    ApplicationWindow(const ApplicationWindow&) = delete;
+    ApplicationWindow& operator=(const ApplicationWindow&) = delete;
+    ~ApplicationWindow();
+
+    HWND Handle() const { return window_; }
+    // The window it stands for, created owned by Handle().
+    void SetMainWindow(HWND window) { mainWindow_ = window; }
+    // Shows the main window as `showCommand` says; a minimising command minimises the
+    // application instead and keeps the main window for its restoring.
+    void Show(int showCommand);
+    void Minimize();
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void HideOwnedWindows();
+    void ShowHiddenWindows();
+    void ActivateOwnedWindow();
+
+    HWND window_ = nullptr;
+    HWND mainWindow_ = nullptr;
+    std::vector<HWND> hiddenWindows_; // hidden by minimising, topmost first
+    bool minimized_ = false;
+};
+
 // Form1 as a real window: creates the controls, shows TForm1's state in them and routes their
 // events to its handlers. It is the dispatch boundary: every error that escapes a handler ends
 // here, in the application's error box.
 class Form1Window final : private Desktop {
 public:
-    // Creates the window and its controls, hidden; FormCreate has not run yet. With
-    // `endsApplication` closing the window ends the message loop.
-    Form1Window(HINSTANCE instance, Desktop& desktop, Operations operations, bool endsApplication);
+    // Creates the window and its controls, hidden and owned by `application`; FormCreate has not
+    // run yet. With `endsApplication` closing the window ends the message loop.
+    Form1Window(HINSTANCE instance, Desktop& desktop, Operations operations,
+                ApplicationWindow& application, bool endsApplication);
     Form1Window(const Form1Window&) = delete;
     Form1Window& operator=(const Form1Window&) = delete;
     ~Form1Window() override;
@@ -30,7 +66,6 @@ public:
     void Open(int showCommand);
 
     HWND Handle() const { return window_; }
-    TForm1& Form() { return form_; }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -54,6 +89,7 @@ private:
 
     Desktop& desktop_;
     TForm1 form_;
+    ApplicationWindow& application_;
     bool endsApplication_;
     HWND window_ = nullptr;
     HWND directoryEdit1_ = nullptr;
@@ -67,6 +103,12 @@ private:
     unsigned shownRevision_ = 0;
 };
 
-// The program: Form1 with the system's dialogs, FormCreate, and the message loop until the
-// window is closed. Returns the exit code.
-int RunApplication(HINSTANCE instance, int showCommand, Operations operations);
+// The exit code of a program that could not start.
+inline constexpr int kStartFailedExitCode = 1;
+
+// The program: the application window, Form1 with `desktop`'s dialogs, FormCreate, and the
+// message loop until the window is closed. An error before the loop runs (a window cannot be
+// created, the folder the program started in is gone) is shown in the application's error box
+// and ends the program with kStartFailedExitCode. Returns the exit code.
+int RunApplication(HINSTANCE instance, int showCommand, SystemDesktop& desktop,
+                   Operations operations) noexcept;

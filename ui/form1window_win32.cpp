@@ -7,12 +7,15 @@
 
 #include "base/error.h"
 #include "base/widetext.h"
-#include "ui/systemdesktop.h"
+#include "base/folders.h"
 #include "ui/texts.h"
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"TForm1";
+constexpr wchar_t kApplicationClassName[] = L"TApplication";
+// Posted by the application window to itself when it is activated.
+constexpr UINT kActivateOwnedWindowMessage = WM_APP;
 constexpr unsigned kDesignDpi = 96;
 
 // A rectangle in design pixels at 96 dpi.
@@ -34,6 +37,12 @@ int Scale(int value, unsigned dpi) {
 void Place(HWND control, const DesignRect& rect, unsigned dpi) {
     SetWindowPos(control, nullptr, Scale(rect.left, dpi), Scale(rect.top, dpi),
                  Scale(rect.width, dpi), Scale(rect.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Form1 at its design position in screen pixels at every DPI: only its size scales.
+void PlaceForm1(HWND window, unsigned dpi) {
+    SetWindowPos(window, nullptr, kForm1.left, kForm1.top, Scale(kForm1.width, dpi),
+                 Scale(kForm1.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The window's DPI. GetDpiForWindow needs Windows 10, so it is looked up; before it, the
@@ -66,14 +75,14 @@ HWND CreateControl(HWND parent, const wchar_t* className, const wchar_t* text, D
                            nullptr);
 }
 
-void RegisterWindowClass(HINSTANCE instance, WNDPROC windowProc) {
+void RegisterWindowClass(HINSTANCE instance, const wchar_t* className, WNDPROC windowProc) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = windowProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kClassName;
+    windowClass.lpszClassName = className;
     // The program's icon is resource 1; a test program without one gets the system's.
     windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
     windowClass.hIconSm = static_cast<HICON>(
@@ -82,20 +91,190 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC windowProc) {
     RegisterClassExW(&windowClass); // fails harmlessly when a second window registers it again
 }
 
+bool IsOwnedBy(HWND window, HWND owner) {
+    for (HWND next = GetWindow(window, GW_OWNER); next; next = GetWindow(next, GW_OWNER)) {
+        if (next == owner)
+            return true;
+    }
+    return false;
+}
+
+struct OwnedWindowSearch {
+    HWND owner;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectOwnedWindow(HWND window, LPARAM search) {
+    auto& owned = *reinterpret_cast<OwnedWindowSearch*>(search);
+    if (IsWindowVisible(window) && IsOwnedBy(window, owned.owner)) {
+        try {
+            owned.found.push_back(window);
+        } catch (...) {
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+// The visible windows of this thread that `owner` owns, directly or through others, topmost
+// first: Form1, its message boxes and its dialog.
+std::vector<HWND> VisibleOwnedWindows(HWND owner) {
+    OwnedWindowSearch search{owner, {}};
+    EnumThreadWindows(GetCurrentThreadId(), CollectOwnedWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool IsMinimizing(int showCommand) {
+    return showCommand == SW_MINIMIZE || showCommand == SW_SHOWMINIMIZED ||
+           showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_FORCEMINIMIZE;
+}
+
+// Shows the exception being handled in `desktop`'s application error box; for catch blocks.
+void ShowEscapedError(Desktop& desktop) noexcept {
+    try {
+        try {
+            throw;
+        } catch (const std::exception& error) {
+            desktop.ShowApplicationError(ErrorBoxText(FromUtf8(error.what())));
+        } catch (...) {
+            desktop.ShowApplicationError(L"Unexpected error.");
+        }
+    } catch (...) {
+    }
+}
+
 } // namespace
 
-Form1Window::Form1Window(HINSTANCE instance, Desktop& desktop, Operations operations,
-                         bool endsApplication)
-    : desktop_(desktop), form_(*this, std::move(operations)), endsApplication_(endsApplication) {
-    RegisterWindowClass(instance, WindowProc);
-    window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"Form1",
-                              WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, kForm1.left, kForm1.top,
-                              kForm1.width, kForm1.height, nullptr, nullptr, instance, this);
+ApplicationWindow::ApplicationWindow(HINSTANCE instance) {
+    RegisterWindowClass(instance, kApplicationClassName, WindowProc);
+    // A popup of no size: all that shows of it is its taskbar button.
+    window_ = CreateWindowExW(0, kApplicationClassName, ApplicationTitle(ExecutablePath()).c_str(),
+                              WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
+                              kForm1.left, kForm1.top, 0, 0, nullptr, nullptr, instance, this);
     if (!window_)
         throw Error("Cannot create the window");
+    // The button shows from the start: a box during FormCreate, before Form1 shows, has it too.
+    ShowWindow(window_, SW_SHOWNA);
+}
+
+ApplicationWindow::~ApplicationWindow() {
+    if (window_)
+        DestroyWindow(window_);
+}
+
+void ApplicationWindow::Show(int showCommand) {
+    if (IsMinimizing(showCommand)) {
+        ShowWindow(window_, SW_SHOWMINNOACTIVE);
+        hiddenWindows_.assign(1, mainWindow_);
+        return;
+    }
+    ShowWindow(mainWindow_, showCommand);
+}
+
+void ApplicationWindow::Minimize() {
+    // Active first, as a window minimised by its own button is: the system then hands the
+    // activation on to another program.
+    SetActiveWindow(window_);
+    ShowWindow(window_, SW_MINIMIZE);
+}
+
+void ApplicationWindow::HideOwnedWindows() {
+    hiddenWindows_ = VisibleOwnedWindows(window_);
+    for (const HWND window : hiddenWindows_)
+        ShowWindow(window, SW_HIDE);
+}
+
+void ApplicationWindow::ShowHiddenWindows() {
+    for (auto window = hiddenWindows_.rbegin(); window != hiddenWindows_.rend(); ++window) {
+        if (IsWindow(*window))
+            ShowWindow(*window, SW_SHOWNA);
+    }
+    hiddenWindows_.clear();
+}
+
+void ApplicationWindow::ActivateOwnedWindow() {
+    // Only while the activation is still here: the person may have moved on meanwhile.
+    if (GetActiveWindow() != window_ || IsIconic(window_))
+        return;
+    // The topmost that takes input: Form1, or the box or the dialog that Form1 waits on.
+    for (const HWND owned : VisibleOwnedWindows(window_)) {
+        if (IsWindowEnabled(owned)) {
+            SetActiveWindow(owned);
+            return;
+        }
+    }
+}
+
+LRESULT CALLBACK ApplicationWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
+                                               LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<ApplicationWindow*>(
+            reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<ApplicationWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return self->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT ApplicationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND window = window_;
+    switch (message) {
+    case WM_ACTIVATE:
+        // Alt+Tab and the taskbar button activate this window, but Form1 or its box is what the
+        // person wants: handed on by a posted message, once this activation has ended.
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam))
+            PostMessageW(window, kActivateOwnedWindowMessage, 0, 0);
+        break;
+    case kActivateOwnedWindowMessage:
+        ActivateOwnedWindow();
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            Minimize();
+            return 0;
+        }
+        break;
+    case WM_SIZE:
+        // The owned windows go with the taskbar button and come back with it.
+        if (wParam == SIZE_MINIMIZED && !minimized_) {
+            minimized_ = true;
+            HideOwnedWindows();
+        } else if (wParam != SIZE_MINIMIZED && minimized_) {
+            minimized_ = false;
+            ShowHiddenWindows();
+        }
+        break;
+    case WM_CLOSE:
+        // The taskbar's Close closes Form1, unless Form1 waits on a box.
+        if (mainWindow_ && IsWindowEnabled(mainWindow_))
+            PostMessageW(mainWindow_, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_NCDESTROY:
+        window_ = nullptr;
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+Form1Window::Form1Window(HINSTANCE instance, Desktop& desktop, Operations operations,
+                         ApplicationWindow& application, bool endsApplication)
+    : desktop_(desktop), form_(*this, std::move(operations)), application_(application),
+      endsApplication_(endsApplication) {
+    RegisterWindowClass(instance, kClassName, WindowProc);
+    // Owned by the application window, which carries the taskbar button in its place.
+    window_ =
+        CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"Form1",
+                        WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, kForm1.left, kForm1.top,
+                        kForm1.width, kForm1.height, application.Handle(), nullptr, instance, this);
+    if (!window_)
+        throw Error("Cannot create the window");
+    application.SetMainWindow(window_);
     CreateControls(instance);
     ApplyDpi(WindowDpi(window_));
-    Place(window_, kForm1, dpi_);
+    PlaceForm1(window_, dpi_);
     ShowState();
 }
 
@@ -174,9 +353,11 @@ void Form1Window::SizeLabel1() {
 
 void Form1Window::Open(int showCommand) {
     Dispatch(&TForm1::FormCreate);
-    ShowWindow(window_, showCommand);
-    SetFocus(button1_);
-    UpdateWindow(window_);
+    application_.Show(showCommand);
+    if (IsWindowVisible(window_)) {
+        SetFocus(button1_);
+        UpdateWindow(window_);
+    }
 }
 
 bool Form1Window::Dispatch(void (TForm1::*handler)()) noexcept {
@@ -185,16 +366,8 @@ bool Form1Window::Dispatch(void (TForm1::*handler)()) noexcept {
         ReadControls();
         (form_.*handler)();
         completed = true;
-    } catch (const std::exception& error) {
-        try {
-            ShowApplicationError(ErrorBoxText(FromUtf8(error.what())));
-        } catch (...) {
-        }
     } catch (...) {
-        try {
-            ShowApplicationError(L"Unexpected error.");
-        } catch (...) {
-        }
+        ShowEscapedError(*this);
     }
     try {
         ShowState();
@@ -298,6 +471,13 @@ LRESULT Form1Window::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
             return 0;
         }
         break;
+    case WM_SYSCOMMAND:
+        // Form1 has no taskbar button: the application window is minimised in its place.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            application_.Minimize();
+            return 0;
+        }
+        break;
     case WM_DPICHANGED: {
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
         ApplyDpi(HIWORD(wParam));
@@ -336,21 +516,27 @@ LRESULT CALLBACK Form1Window::DirectoryEditProc(HWND edit, UINT message, WPARAM 
     return DefSubclassProc(edit, message, wParam, lParam);
 }
 
-int RunApplication(HINSTANCE instance, int showCommand, Operations operations) {
+int RunApplication(HINSTANCE instance, int showCommand, SystemDesktop& desktop,
+                   Operations operations) noexcept {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    SystemDesktop desktop;
-    int exitCode = 0;
-    {
-        Form1Window form1(instance, desktop, std::move(operations), true);
+    int exitCode = kStartFailedExitCode;
+    try {
+        ApplicationWindow application(instance);
+        Form1Window form1(instance, desktop, std::move(operations), application, true);
         desktop.SetOwner(form1.Handle());
         form1.Open(showCommand);
         MSG message;
         while (GetMessageW(&message, nullptr, 0, 0) > 0)
             DispatchWindowMessage(form1.Handle(), message);
         exitCode = int(message.wParam);
+    } catch (...) {
+        // Before Form1's dispatch exists, and with no window left to own the box.
+        desktop.SetOwner(nullptr);
+        ShowEscapedError(desktop);
     }
+    desktop.SetOwner(nullptr);
     CoUninitialize();
     return exitCode;
 }

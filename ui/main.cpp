@@ -1,10 +1,11 @@
-// The program's start: Form1 and the message loop, over the real folder discovery and
-// replacement.
+// The program's start: the window over the real folder discovery and replacement, and the
+// system's dialogs and message boxes.
 #include <windows.h>
 
 #include "scenery/replace.h"
 #include "simfolder/locate.h"
 #include "ui/form1window.h"
+#include "ui/systemdesktop.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     Operations operations;
@@ -15,5 +16,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
                                                 const std::wstring& sourcePath) {
         return ReplaceSceneryConfiguration(folder, sourcePath);
     };
-    return RunApplication(instance, showCommand, std::move(operations));
+    SystemDesktop desktop;
+    return RunApplication(instance, showCommand, desktop, std::move(operations));
 }

@@ -3,7 +3,7 @@
 #include <shobjidl.h>
 
 #include "base/error.h"
-#include "ui/folders.h"
+#include "base/folders.h"
 #include "ui/texts.h"
 
 namespace {
@@ -38,6 +38,10 @@ std::wstring FullPath(const std::wstring& path) {
 
 } // namespace
 
+std::wstring FolderDialogStart(const std::wstring& start) {
+    return start == L"\\" ? CurrentDirectory() : FullPath(start);
+}
+
 std::optional<std::wstring> SystemDesktop::SelectDirectory(const std::wstring& start) {
     ComPtr<IFileOpenDialog> dialog;
     Check(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
@@ -46,10 +50,10 @@ std::optional<std::wstring> SystemDesktop::SelectDirectory(const std::wstring& s
     Check(dialog->GetOptions(&options));
     Check(dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST));
     Check(dialog->SetTitle(L"Select Directory"));
-    // "\" and other relative starts are resolved against the working directory, as the
-    // dialog's caller means them.
+    Check(dialog->SetOkButtonLabel(L"OK"));
     ComPtr<IShellItem> startItem;
-    if (SUCCEEDED(SHCreateItemFromParsingName(FullPath(start).c_str(), nullptr, IID_IShellItem,
+    if (SUCCEEDED(SHCreateItemFromParsingName(FolderDialogStart(start).c_str(), nullptr,
+                                              IID_IShellItem,
                                               reinterpret_cast<void**>(&startItem))))
         dialog->SetFolder(startItem.operator->());
 

@@ -8,10 +8,6 @@ wchar_t FoldCase(wchar_t c) {
     return c >= L'A' && c <= L'Z' ? wchar_t(c - L'A' + L'a') : c;
 }
 
-wchar_t UpperCase(wchar_t c) {
-    return c >= L'a' && c <= L'z' ? wchar_t(c - L'a' + L'A') : c;
-}
-
 } // namespace
 
 std::wstring ApplicationTitle(std::wstring_view executablePath) {
@@ -19,8 +15,9 @@ std::wstring ApplicationTitle(std::wstring_view executablePath) {
     std::wstring_view name =
         slash == std::wstring_view::npos ? executablePath : executablePath.substr(slash + 1);
     name = name.substr(0, name.find(L'.'));
-    std::wstring title;
-    for (const wchar_t c : name)
-        title += title.empty() ? UpperCase(c) : FoldCase(c);
+    std::wstring title(name);
+    // The first letter keeps its case; only the others become small.
+    for (size_t i = 1; i < title.size(); ++i)
+        title[i] = FoldCase(title[i]);
     return title;
 }

@@ -9,5 +9,6 @@
 // Text rules of the window, kept apart from Win32 so that they read and test as plain functions.
 
 // The application's title from its executable's path: the file name up to its first ".", the
-// first letter capital and the other letters small ("Sceneryswitch" for sceneryswitch.exe).
+// first letter as it is and the other letters small ("sceneryswitch" for sceneryswitch.exe,
+// "Sceneryswitch" for SCENERYSWITCH.EXE).
 std::wstring ApplicationTitle(std::wstring_view executablePath);

@@ -11,7 +11,7 @@
 #include "base/error.h"
 #include "scenery/replace.h"
 #include "ui/desktop.h"
-#include "ui/folders.h"
+#include "base/folders.h"
 #include "ui/form1.h"
 
 // Answers the folder dialog from a script and records every box.
@@ -70,22 +70,16 @@ struct ScriptedOperations {
     }
 };
 
-// Puts back the working directory and the process-wide folders at the end of a test.
-class ProcessStateGuard {
+// Puts back the working directory at the end of a test.
+class WorkingDirectoryGuard {
 public:
-    ProcessStateGuard()
-        : workingDirectory_(CurrentDirectory()), simulatorFolder_(SimulatorFolder),
-          programFolder_(ProgramFolder) {}
-    ProcessStateGuard(const ProcessStateGuard&) = delete;
-    ProcessStateGuard& operator=(const ProcessStateGuard&) = delete;
-    ~ProcessStateGuard() {
-        SetWorkingDirectory(workingDirectory_);
-        SimulatorFolder = simulatorFolder_;
-        ProgramFolder = programFolder_;
-    }
+    WorkingDirectoryGuard() : workingDirectory_(CurrentDirectory()) {}
+    WorkingDirectoryGuard(const WorkingDirectoryGuard&) = delete;
+    WorkingDirectoryGuard& operator=(const WorkingDirectoryGuard&) = delete;
+    ~WorkingDirectoryGuard() { SetWorkingDirectory(workingDirectory_); }
 
 private:
-    std::wstring workingDirectory_, simulatorFolder_, programFolder_;
+    std::wstring workingDirectory_;
 };
 
 // A simulator folder's worth of text files.

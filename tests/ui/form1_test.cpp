@@ -41,7 +41,7 @@ protected:
     ScriptedDesktop desktop;
     ScriptedOperations operations;
     // Last, so that the working directory leaves the temporary folders before they go.
-    ProcessStateGuard processState;
+    WorkingDirectoryGuard workingDirectory;
 
     void SetUp() override {
         MakeSimulatorFolder(simulator);
@@ -67,8 +67,8 @@ TEST_F(Form1Test, ListStartsOnTheStartUpFolder) {
 
 TEST_F(Form1Test, FormCreateOpensOnTheFoundFolder) {
     Form().FormCreate();
-    EXPECT_EQ(ProgramFolder, FolderOfPath(ExecutablePath()));
-    EXPECT_EQ(SimulatorFolder, simulator.path());
+    EXPECT_EQ(Form().programFolder, FolderOfPath(ExecutablePath()));
+    EXPECT_EQ(Form().simulatorFolder, simulator.path());
     EXPECT_EQ(Form().directoryEdit1.text, simulator.path());
     EXPECT_EQ(Form().directoryEdit1.initialDir, simulator.path());
     EXPECT_EQ(CurrentDirectory(), simulator.path());
@@ -83,14 +83,14 @@ TEST_F(Form1Test, FormCreateWithNoFolderFoundKeepsTheStartUpFolder) {
         return std::wstring();
     };
     Form().FormCreate();
-    EXPECT_EQ(SimulatorFolder, L"");
+    EXPECT_EQ(Form().simulatorFolder, L"");
     EXPECT_EQ(Form().directoryEdit1.text, L"");
     EXPECT_EQ(CurrentDirectory(), startFolder.path());
     EXPECT_EQ(Form().fileListBox1.Items(), std::vector<std::wstring>{L"start.cbi"});
 }
 
 TEST_F(Form1Test, FormCreateStopsAtADiscoveryError) {
-    SimulatorFolder = L"before";
+    Form().simulatorFolder = L"before";
     operations.locate = []() -> std::wstring {
         throw Error("Invalid data type for 'EXE Path'");
     };
@@ -101,8 +101,8 @@ TEST_F(Form1Test, FormCreateStopsAtADiscoveryError) {
         EXPECT_STREQ(error.what(), "Invalid data type for 'EXE Path'");
     }
     // What came before the error is done, nothing after it.
-    EXPECT_EQ(ProgramFolder, FolderOfPath(ExecutablePath()));
-    EXPECT_EQ(SimulatorFolder, L"before");
+    EXPECT_EQ(Form().programFolder, FolderOfPath(ExecutablePath()));
+    EXPECT_EQ(Form().simulatorFolder, L"before");
     EXPECT_EQ(Form().directoryEdit1.text, L"DirectoryEdit1");
     EXPECT_EQ(Form().fileListBox1.Directory(), startFolder.path());
     EXPECT_EQ(desktop.processedMessages, 0);
@@ -113,7 +113,7 @@ TEST_F(Form1Test, DialogOkMovesEverythingToTheChosenFolder) {
     desktop.dialogAnswers = {other.path()};
     Form().DirectoryEdit1ButtonClick();
     EXPECT_EQ(desktop.dialogStarts, std::vector<std::wstring>{simulator.path()});
-    EXPECT_EQ(SimulatorFolder, other.path());
+    EXPECT_EQ(Form().simulatorFolder, other.path());
     EXPECT_EQ(CurrentDirectory(), other.path());
     EXPECT_EQ(Form().fileListBox1.Items(), std::vector<std::wstring>{L"other.cbi"});
     EXPECT_EQ(Form().directoryEdit1.text, other.path());
@@ -149,7 +149,7 @@ TEST_P(DialogCancel, StillSetsTheFolderToTheDialogsStart) {
 
     const std::wstring start = Resolve(GetParam().start);
     EXPECT_EQ(desktop.dialogStarts, std::vector<std::wstring>{start});
-    EXPECT_EQ(SimulatorFolder, start);
+    EXPECT_EQ(Form().simulatorFolder, start);
     // "\" is the root of the working directory's drive.
     const std::wstring expectedFolder = start == L"\\" ? startFolder.path().substr(0, 3) : start;
     EXPECT_EQ(CurrentDirectory(), expectedFolder);
@@ -268,7 +268,7 @@ TEST_F(Form1Test, FormCloseGoesBackToTheProgramFolder) {
     Form().FormCreate();
     ASSERT_EQ(CurrentDirectory(), simulator.path());
     Form().FormClose();
-    EXPECT_EQ(CurrentDirectory(), ProgramFolder);
+    EXPECT_EQ(CurrentDirectory(), FolderOfPath(ExecutablePath()));
 }
 
 // The handlers over the real replacement: what ends up on disk.

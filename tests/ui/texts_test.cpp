@@ -26,12 +26,15 @@ TEST_P(ApplicationTitleCases, FromTheExecutableName) {
 
 INSTANTIATE_TEST_SUITE_P(
     , ApplicationTitleCases,
-    testing::Values(TextCase{"Program", L"C:\\Tools\\sceneryswitch.exe", L"Sceneryswitch"},
-                    TextCase{"CapitalsBecomeSmall", L"D:\\SCENERYSWITCH.EXE", L"Sceneryswitch"},
-                    TextCase{"UpToTheFirstDot", L"C:\\a.b\\my.tool.exe", L"My"},
-                    TextCase{"NoFolder", L"switch.exe", L"Switch"},
-                    TextCase{"NoExtension", L"C:\\x\\fs9Switch", L"Fs9switch"},
-                    TextCase{"NonLettersKept", L"C:\\x\\2go-Now.exe", L"2go-now"}),
+    testing::Values(TextCase{"Program", L"C:\\Tools\\sceneryswitch.exe", L"sceneryswitch"},
+                    TextCase{"FirstCapitalKept", L"D:\\SCENERYSWITCH.EXE", L"Sceneryswitch"},
+                    TextCase{"OtherCapitalsBecomeSmall", L"C:\\x\\sceneRySwitch.exe",
+                             L"sceneryswitch"},
+                    TextCase{"UpToTheFirstDot", L"C:\\a.b\\my.tool.exe", L"my"},
+                    TextCase{"NoFolder", L"Switch.exe", L"Switch"},
+                    TextCase{"NoExtension", L"C:\\x\\fs9Switch", L"fs9switch"},
+                    TextCase{"NonLettersKept", L"C:\\x\\2go-Now.exe", L"2go-now"},
+                    TextCase{"NoName", L"C:\\x\\.exe", L""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ErrorBoxTextCases : public testing::TestWithParam<TextCase> {};

@@ -4,6 +4,10 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <objbase.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "fakes.h"
 #include "support/tempfolder.h"
@@ -12,28 +16,142 @@
 
 namespace {
 
+std::wstring Text(HWND window) {
+    wchar_t text[1024] = L"";
+    GetWindowTextW(window, text, 1024);
+    return text;
+}
+
+BOOL CALLBACK CollectTaskbarWindow(HWND window, LPARAM found) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    const bool hasButton = (exStyle & WS_EX_APPWINDOW) ||
+                           (!GetWindow(window, GW_OWNER) && !(exStyle & WS_EX_TOOLWINDOW));
+    if (process == GetCurrentProcessId() && IsWindowVisible(window) && hasButton)
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
+}
+
+// This process's windows that have a taskbar button: the visible top-level windows that are
+// unowned and no tool windows, and those that ask for a button.
+std::vector<HWND> TaskbarWindows() {
+    std::vector<HWND> found;
+    EnumWindows(CollectTaskbarWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 // The system's message pump, with the person's answers to the dialog and the boxes scripted.
 class WindowDesktop : public SystemDesktop {
 public:
     ScriptedDesktop script;
+    bool systemBoxes = false; // the system's message boxes instead of the script
+    // The windows with a taskbar button at each application error box.
+    std::vector<std::vector<HWND>> taskbarAtApplicationErrors;
 
     std::optional<std::wstring> SelectDirectory(const std::wstring& start) override {
         return script.SelectDirectory(start);
     }
     void ShowErrorMessage(const std::wstring& text) override {
         script.ShowErrorMessage(text);
-        ProcessMessages();
+        if (systemBoxes)
+            SystemDesktop::ShowErrorMessage(text);
+        else
+            ProcessMessages();
     }
     void ShowApplicationError(const std::wstring& text) override {
         script.ShowApplicationError(text);
+        taskbarAtApplicationErrors.push_back(TaskbarWindows());
+        if (systemBoxes)
+            SystemDesktop::ShowApplicationError(text);
     }
 };
 
-std::wstring Text(HWND window) {
-    wchar_t text[1024] = L"";
-    GetWindowTextW(window, text, 1024);
-    return text;
-}
+// A dialog as it was activated: a message box or the folder dialog.
+struct SeenDialog {
+    std::wstring caption;
+    std::wstring okText; // the text of its OK button
+    HWND owner;
+    bool ownerEnabled;
+};
+
+// Watches this thread for dialogs (message boxes, the folder dialog), records each one as it is
+// activated, types `typed` into its text field if it has one and presses its OK button, as a
+// person would.
+class DialogWatcher {
+public:
+    DialogWatcher() {
+        current_ = this;
+        hook_ = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+    }
+    DialogWatcher(const DialogWatcher&) = delete;
+    DialogWatcher& operator=(const DialogWatcher&) = delete;
+    ~DialogWatcher() {
+        UnhookWindowsHookEx(hook_);
+        current_ = nullptr;
+    }
+
+    std::wstring typed;
+    std::vector<SeenDialog> seen;
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_ACTIVATE && current_) {
+            const HWND dialog = reinterpret_cast<HWND>(wParam);
+            wchar_t className[64] = L"";
+            GetClassNameW(dialog, className, 64);
+            if (std::wstring(className) == L"#32770" && !current_->IsSeen(dialog)) {
+                current_->handled_.push_back(dialog);
+                const HWND owner = GetWindow(dialog, GW_OWNER);
+                current_->seen.push_back({Text(dialog), Text(GetDlgItem(dialog, IDOK)), owner,
+                                          bool(IsWindowEnabled(owner))});
+                if (const HWND field = FindWindowExW(dialog, nullptr, WC_EDITW, nullptr))
+                    SetWindowTextW(field, current_->typed.c_str());
+                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    bool IsSeen(HWND dialog) const {
+        return std::find(handled_.begin(), handled_.end(), dialog) != handled_.end();
+    }
+
+    static inline DialogWatcher* current_ = nullptr;
+    HHOOK hook_;
+    std::vector<HWND> handled_;
+};
+
+// Refuses the creation of every window of one class in this thread, as a system out of window
+// resources would.
+class WindowCreationRefusal {
+public:
+    explicit WindowCreationRefusal(std::wstring className) : className_(std::move(className)) {
+        current_ = this;
+        hook_ = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+    }
+    WindowCreationRefusal(const WindowCreationRefusal&) = delete;
+    WindowCreationRefusal& operator=(const WindowCreationRefusal&) = delete;
+    ~WindowCreationRefusal() {
+        UnhookWindowsHookEx(hook_);
+        current_ = nullptr;
+    }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_CREATEWND && current_) {
+            wchar_t className[64] = L"";
+            GetClassNameW(reinterpret_cast<HWND>(wParam), className, 64);
+            if (current_->className_ == className)
+                return 1;
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static inline WindowCreationRefusal* current_ = nullptr;
+    std::wstring className_;
+    HHOOK hook_;
+};
 
 RECT ClientRect(HWND control) {
     RECT rect;
@@ -62,7 +180,9 @@ protected:
     static void SetUpTestSuite() {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     }
+    static void TearDownTestSuite() { CoUninitialize(); }
 
     void SetUp() override {
         WriteFileBytes(simulator / L"scenery.cfg", kLiveConfiguration);
@@ -78,14 +198,16 @@ protected:
         };
     }
 
-    void Open() {
-        window.emplace(GetModuleHandleW(nullptr), desktop, operations.Bind(), false);
+    void Open(int showCommand = SW_SHOWNORMAL) {
+        application.emplace(GetModuleHandleW(nullptr));
+        window.emplace(GetModuleHandleW(nullptr), desktop, operations.Bind(), *application, false);
         desktop.SetOwner(window->Handle());
-        window->Open(SW_SHOWNORMAL);
+        window->Open(showCommand);
         Pump();
     }
 
     void Pump() { desktop.ProcessMessages(); }
+    HWND Application() const { return application->Handle(); }
     HWND Form1() const { return window->Handle(); }
     HWND Control(int id) const { return GetDlgItem(Form1(), id); }
     HWND BrowseButton() const { return Control(kDirectoryEdit1ButtonId); }
@@ -111,7 +233,8 @@ protected:
     TempFolder other{L"ui-window-other"};
     WindowDesktop desktop;
     ScriptedOperations operations;
-    ProcessStateGuard processState;
+    WorkingDirectoryGuard workingDirectory;
+    std::optional<ApplicationWindow> application;
     std::optional<Form1Window> window;
 };
 
@@ -141,13 +264,26 @@ TEST_F(Form1WindowTest, TabOrderIsButtonListField) {
     EXPECT_EQ(GetNextDlgTabItem(Form1(), Control(kDirectoryEdit1Id), FALSE), button);
 }
 
-// Every rectangle is the design's, scaled from 96 dpi to the window's; also after a change of
-// monitor to another DPI.
+// Every size and every control's rectangle is the design's, scaled from 96 dpi to the window's;
+// also after a change of monitor to another DPI. The window's position is the design's unscaled.
 TEST_F(Form1WindowTest, LayoutIsTheDesignAtTheWindowsDpi) {
     Open();
-    const auto check = [this](unsigned dpi) {
+    UINT startUpDpi = 96;
+    if (const auto getDpiForWindow = reinterpret_cast<UINT(WINAPI*)(HWND)>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow"))))
+        startUpDpi = getDpiForWindow(Form1());
+    // The run at another DPI says which one it set up.
+    if (const char* expected = std::getenv("EXPECTED_DPI")) {
+        ASSERT_EQ(startUpDpi, unsigned(std::atoi(expected)));
+    }
+    const auto check = [this](unsigned dpi, bool atStartUp) {
         RECT outer;
         GetWindowRect(Form1(), &outer);
+        if (atStartUp) {
+            // The design position, in screen pixels at every DPI.
+            EXPECT_EQ(outer.left, 294);
+            EXPECT_EQ(outer.top, 230);
+        }
         EXPECT_EQ(outer.right - outer.left, Scale(472, dpi));
         EXPECT_EQ(outer.bottom - outer.top, Scale(210, dpi));
         const struct {
@@ -187,20 +323,16 @@ TEST_F(Form1WindowTest, LayoutIsTheDesignAtTheWindowsDpi) {
         const POINT middle{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
         EXPECT_EQ(ChildWindowFromPointEx(Form1(), middle, CWP_SKIPINVISIBLE), browse);
     };
-    UINT dpi = 96;
-    if (const auto getDpiForWindow = reinterpret_cast<UINT(WINAPI*)(HWND)>(reinterpret_cast<void*>(
-            GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow"))))
-        dpi = getDpiForWindow(Form1());
     {
         SCOPED_TRACE("at the start-up DPI");
-        check(dpi);
+        check(startUpDpi, true);
     }
     {
         SCOPED_TRACE("after a move to a 144 dpi monitor");
         RECT suggested{100, 100, 100 + Scale(472, 144), 100 + Scale(210, 144)};
         SendMessageW(Form1(), WM_DPICHANGED, MAKEWPARAM(144, 144),
                      reinterpret_cast<LPARAM>(&suggested));
-        check(144);
+        check(144, false);
     }
 }
 
@@ -305,6 +437,8 @@ TEST_F(Form1WindowTest, ASingleAmpersandInTheLabelIsAnUnderline) {
     shown.erase(shown.find(L'&'), 1);
     const RECT label = ClientRect(Control(kLabel1Id));
     EXPECT_EQ(label.right - label.left, TextSize(Control(kLabel1Id), shown).cx);
+    // The width above is our own measuring; the label draws the underline only without this.
+    EXPECT_FALSE(GetWindowLongPtrW(Control(kLabel1Id), GWL_STYLE) & SS_NOPREFIX);
 }
 
 TEST_F(Form1WindowTest, AltDownInTheFieldOpensTheDialog) {
@@ -316,9 +450,12 @@ TEST_F(Form1WindowTest, AltDownInTheFieldOpensTheDialog) {
     PostMessageW(field, WM_SYSKEYDOWN, VK_DOWN, 1 << 29);
     Pump();
     EXPECT_EQ(desktop.script.dialogStarts, std::vector<std::wstring>{other.path()});
-    // Cancel still moves to the dialog's start.
-    EXPECT_EQ(SimulatorFolder, other.path());
+    // Cancel still moves to the dialog's start, also for "GO!!!".
     EXPECT_EQ(ListItems(), std::vector<std::wstring>{L"other.cbi"});
+    Select(0);
+    Click(Control(kButton1Id));
+    ASSERT_EQ(operations.replaceCalls.size(), 1u);
+    EXPECT_EQ(operations.replaceCalls[0].folder, other.path());
 }
 
 TEST_F(Form1WindowTest, ClosingGoesBackToTheProgramFolder) {
@@ -336,9 +473,188 @@ TEST_F(Form1WindowTest, AStartUpErrorIsShownAndTheWindowOpens) {
     Open();
     EXPECT_EQ(desktop.script.applicationErrors,
               std::vector<std::wstring>{L"Invalid data type for 'EXE Path'"});
+    // Before Form1 shows, the box has the taskbar button already.
+    EXPECT_EQ(desktop.taskbarAtApplicationErrors, std::vector<std::vector<HWND>>{{Application()}});
     EXPECT_TRUE(IsWindowVisible(Form1()));
     EXPECT_EQ(Text(Control(kDirectoryEdit1Id)), L"DirectoryEdit1");
     EXPECT_TRUE(IsWindowEnabled(Control(kButton1Id)));
+}
+
+TEST_F(Form1WindowTest, OnlyTheApplicationWindowHasATaskbarButton) {
+    Open();
+    EXPECT_EQ(TaskbarWindows(), std::vector<HWND>{Application()});
+    // The application's title: this program's name, as "sceneryswitch" is sceneryswitch.exe's.
+    EXPECT_EQ(Text(Application()), L"ui_window_test");
+    EXPECT_EQ(GetWindow(Form1(), GW_OWNER), Application());
+    EXPECT_EQ(Text(Form1()), L"Form1");
+}
+
+TEST_F(Form1WindowTest, MinimisingAndRestoringTakeForm1Along) {
+    Open();
+    SetFocus(Control(kFileListBox1Id));
+    SendMessageW(Form1(), WM_SYSCOMMAND, SC_MINIMIZE, 0); // Form1's minimise button
+    Pump();
+    EXPECT_TRUE(IsIconic(Application()));
+    EXPECT_FALSE(IsWindowVisible(Form1()));
+    EXPECT_FALSE(IsIconic(Form1()));
+    EXPECT_EQ(TaskbarWindows(), std::vector<HWND>{Application()});
+
+    SendMessageW(Application(), WM_SYSCOMMAND, SC_RESTORE, 0); // the taskbar button
+    Pump();
+    EXPECT_FALSE(IsIconic(Application()));
+    EXPECT_TRUE(IsWindowVisible(Form1()));
+    EXPECT_EQ(GetActiveWindow(), Form1());
+    EXPECT_EQ(GetFocus(), Control(kFileListBox1Id));
+
+    SendMessageW(Application(), WM_SYSCOMMAND, SC_MINIMIZE, 0); // the taskbar button again
+    Pump();
+    EXPECT_TRUE(IsIconic(Application()));
+    EXPECT_FALSE(IsWindowVisible(Form1()));
+}
+
+TEST_F(Form1WindowTest, StartedMinimisedForm1ComesWithTheRestore) {
+    Open(SW_SHOWMINNOACTIVE);
+    EXPECT_TRUE(IsIconic(Application()));
+    EXPECT_FALSE(IsWindowVisible(Form1()));
+    SendMessageW(Application(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(Form1()));
+    EXPECT_EQ(GetActiveWindow(), Form1());
+    EXPECT_EQ(GetFocus(), Control(kButton1Id));
+}
+
+TEST_F(Form1WindowTest, ActivatingTheApplicationActivatesForm1OrTheBoxItWaitsOn) {
+    Open();
+    SetActiveWindow(Application()); // Alt+Tab or the taskbar button
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), Form1());
+    EXPECT_EQ(GetFocus(), Control(kButton1Id));
+
+    // A modal box as the window tree shows it: owned by Form1, which is disabled meanwhile.
+    const HWND box = CreateWindowExW(0, WC_STATICW, L"box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0,
+                                     0, 100, 100, Form1(), nullptr, nullptr, nullptr);
+    EnableWindow(Form1(), FALSE);
+    SetActiveWindow(Application());
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), box);
+    EnableWindow(Form1(), TRUE);
+    DestroyWindow(box);
+}
+
+TEST_F(Form1WindowTest, TheMessageBoxesAreModalToForm1) {
+    desktop.systemBoxes = true;
+    Open();
+    DialogWatcher watcher;
+    Click(Control(kButton1Id)); // nothing selected: an error for the application's box
+    desktop.script.dialogAnswers = {other.path()};
+    Click(BrowseButton());
+    Select(0);
+    Click(Control(kButton1Id)); // no scenery.cfg there: "Wrong FS Folder"
+    ASSERT_EQ(watcher.seen.size(), 2u);
+    EXPECT_EQ(watcher.seen[0].caption, L"ui_window_test");
+    EXPECT_EQ(watcher.seen[1].caption, L"Error");
+    for (const SeenDialog& box : watcher.seen) {
+        EXPECT_EQ(box.owner, Form1()) << box.caption;
+        EXPECT_FALSE(box.ownerEnabled) << box.caption;
+    }
+    EXPECT_TRUE(IsWindowEnabled(Form1()));
+}
+
+TEST_F(Form1WindowTest, TheFolderDialogShowsBackslashAsTheWorkingDirectory) {
+    Open();
+    ASSERT_EQ(SetWorkingDirectory(other.path()), 0u);
+    EXPECT_EQ(FolderDialogStart(L"\\"), other.path());
+    EXPECT_EQ(FolderDialogStart(L"sub"), other / L"sub");
+    EXPECT_EQ(FolderDialogStart(simulator.path()), simulator.path());
+
+    DialogWatcher watcher;
+    watcher.typed = L"."; // the folder the dialog shows
+    const std::optional<std::wstring> chosen = desktop.SystemDesktop::SelectDirectory(L"\\");
+    ASSERT_EQ(watcher.seen.size(), 1u);
+    EXPECT_EQ(watcher.seen[0].caption, L"Select Directory");
+    EXPECT_EQ(watcher.seen[0].okText, L"OK");
+    EXPECT_EQ(watcher.seen[0].owner, Form1());
+    // The dialog's folder and the "." typed there.
+    ASSERT_TRUE(chosen.has_value());
+    wchar_t folder[MAX_PATH] = L"";
+    GetFullPathNameW(chosen->c_str(), MAX_PATH, folder, nullptr);
+    EXPECT_EQ(folder, other.path());
+}
+
+// The windows whose creation fails at the program's start.
+struct RefusedWindowCase {
+    const char* name;
+    const wchar_t* className;
+};
+
+void PrintTo(const RefusedWindowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StartWithoutWindow : public Form1WindowTest,
+                           public testing::WithParamInterface<RefusedWindowCase> {};
+
+TEST_P(StartWithoutWindow, IsShownAndEndsTheProgram) {
+    // Should the window open after all, FormCreate ends the message loop at once.
+    operations.locate = [] {
+        PostQuitMessage(0);
+        return std::wstring();
+    };
+    WindowCreationRefusal refusal(GetParam().className);
+    EXPECT_EQ(RunApplication(GetModuleHandleW(nullptr), SW_SHOWNORMAL, desktop, operations.Bind()),
+              kStartFailedExitCode);
+    EXPECT_EQ(desktop.script.applicationErrors,
+              std::vector<std::wstring>{L"Cannot create the window."});
+}
+
+INSTANTIATE_TEST_SUITE_P(, StartWithoutWindow,
+                         testing::Values(RefusedWindowCase{"ApplicationWindow", L"TApplication"},
+                                         RefusedWindowCase{"Form1", L"TForm1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Form1's list first reads the folder the program started in, before any handler runs.
+TEST_F(Form1WindowTest, AStartUpFolderThatIsGoneEndsTheProgram) {
+    TempFolder parent{L"ui-window-gone"};
+    const std::wstring start = parent / L"start";
+    const std::wstring moved = parent.path() + L"-moved";
+    ASSERT_TRUE(CreateDirectoryW(start.c_str(), nullptr));
+    ASSERT_EQ(SetWorkingDirectory(start), 0u);
+    // Gone from under the working directory, as a network drive that has been disconnected.
+    if (!MoveFileW(parent.path().c_str(), moved.c_str()))
+        GTEST_SKIP() << "the system keeps the working directory's folders in place";
+    operations.locate = [] {
+        PostQuitMessage(0);
+        return std::wstring();
+    };
+    const int exitCode =
+        RunApplication(GetModuleHandleW(nullptr), SW_SHOWNORMAL, desktop, operations.Bind());
+    SetWorkingDirectory(FolderOfPath(ExecutablePath()));
+    MoveFileW(moved.c_str(), parent.path().c_str());
+    EXPECT_EQ(exitCode, kStartFailedExitCode);
+    EXPECT_EQ(desktop.script.applicationErrors, std::vector<std::wstring>{L"Invalid filename."});
+}
+
+// The program's manifest, which this test program embeds as well.
+std::string EmbeddedManifest() {
+    const HRSRC resource = FindResourceW(nullptr, CREATEPROCESS_MANIFEST_RESOURCE_ID, RT_MANIFEST);
+    if (!resource)
+        return {};
+    const char* bytes = static_cast<const char*>(LockResource(LoadResource(nullptr, resource)));
+    std::string text(bytes, SizeofResource(nullptr, resource));
+    // Without its comments: only the elements count.
+    for (size_t start; (start = text.find("<!--")) != std::string::npos;)
+        text.erase(start, text.find("-->", start) + 3 - start);
+    return text;
+}
+
+TEST(Manifest, AsksForNoExecutionLevel) {
+    const std::string manifest = EmbeddedManifest();
+    ASSERT_NE(manifest.find("<assembly"), std::string::npos);
+    // Any execution level turns off the file virtualisation that FS9 runs under.
+    EXPECT_EQ(manifest.find("requestedExecutionLevel"), std::string::npos);
+    EXPECT_EQ(manifest.find("trustInfo"), std::string::npos);
+    EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
+    EXPECT_NE(manifest.find("<dpiAwareness"), std::string::npos);
 }
 
 } // namespace

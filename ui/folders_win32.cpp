@@ -1,4 +1,0 @@
-#include "ui/folders.h"
-
-std::wstring SimulatorFolder;
-std::wstring ProgramFolder;
