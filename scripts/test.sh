@@ -48,7 +48,9 @@ run_ctest() {
 
 for preset in native native-fuzz windows windows-x64; do
     echo "=== $preset"
-    cmake --preset "$preset" >/dev/null
+    under_wine=ON
+    [[ $preset == windows && $run32 == no ]] && under_wine=OFF
+    cmake --preset "$preset" -DSCENERYSWITCH_TEST_UNDER_WINE=$under_wine >/dev/null
     cmake --build --preset "$preset"
     if [[ $preset == windows && $run32 == no ]]; then
         # Only the tests that need no Wine: the package and the programs' machine types.
