@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "base/error.h"
-#include "base/widetext.h"
 #include "base/folders.h"
+#include "base/widetext.h"
 #include "ui/texts.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/folders.h"
 #include "scenery/replace.h"
 #include "ui/desktop.h"
-#include "base/folders.h"
 #include "ui/form1.h"
 
 // Answers the folder dialog from a script and records every box.
