@@ -64,6 +64,9 @@ for preset in native native-fuzz windows windows-x64; do
         prefix="$PWD/build/$preset/wine-prefix"
         mkdir -p "$prefix"
         WINEPREFIX="$prefix" wineserver -p || true
+        # Wine's background programs start with the first Windows program and keep its output
+        # open; started here on their own, no test that reads a program's output waits for them.
+        cmake/wine-run.sh "$prefix" wineboot >/dev/null 2>&1 || true
     fi
     run_ctest --preset "$preset" -j 2
     case $preset in
