@@ -162,7 +162,8 @@ TEST(Program, CarriesItsVersionAndNoManifest) {
     EXPECT_EQ(value(L"OriginalFilename"), L"sceneryswitch-cli.exe");
     EXPECT_EQ(value(L"ProductName"), L"sceneryswitch");
     EXPECT_EQ(value(L"ProductVersion"), FromUtf8(SCENERYSWITCH_VERSION_TEXT));
-    EXPECT_EQ(value(L"LegalCopyright"), L"MIT licence, the sceneryswitch authors");
+    EXPECT_EQ(value(L"LegalCopyright"),
+              L"Copyright (C) 2026 the sceneryswitch authors. MIT licence.");
 
     const HMODULE program = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(program, nullptr);
