@@ -29,9 +29,10 @@ rm -rf "$folder"
 mkdir -p "$(dirname "$folder")"
 cp -r examples/demo-fs9 "$folder"
 
-# The demo's own Wine prefix unless you name one; it has no simulator installed, so the tool
-# falls back on its working directory, the demo folder.
-export WINEPREFIX="${WINEPREFIX:-$PWD/build/demo/wine-prefix}"
+# The demo's own Wine prefix unless you name one, one for each build: a prefix made where 32-bit
+# programs cannot run has no 32-bit side. It has no simulator installed, so the tool falls back on
+# its working directory, the demo folder.
+export WINEPREFIX="${WINEPREFIX:-$PWD/build/demo/wine-prefix-$preset}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 exe="$PWD/build/$preset/ui/sceneryswitch.exe"
