@@ -52,7 +52,7 @@ for preset in native native-fuzz windows windows-x64; do
     [[ $preset == windows && $run32 == no ]] && under_wine=OFF
     cmake --preset "$preset" -DSCENERYSWITCH_TEST_UNDER_WINE=$under_wine >/dev/null
     cmake --build --preset "$preset"
-    if [[ $preset == windows && $run32 == no ]]; then
+    if [[ $under_wine == OFF ]]; then
         # Only the tests that need no Wine: the package and the programs' machine types.
         echo "test: $preset: skipping the tests under Wine, as this machine cannot run 32-bit programs"
         run_ctest --preset "$preset" -L host
