@@ -60,19 +60,26 @@ size_t FileSource::Read(char* buffer, size_t capacity) {
     return got;
 }
 
-void CopyInto(FileSystem& files, const std::wstring& source, PendingFile& copy) {
-    OpenFile original(files);
-    Check(original.OpenForReading(source));
-    Check(copy.Create(/*shareRead=*/false));
+std::optional<CopyFailure> CopyBytes(FileSystem& files, FileHandle from, PendingFile& to) {
     const std::unique_ptr<char[]> buffer(new char[kCopyBlockSize]);
     for (;;) {
         // Only an empty read is the end: a network drive may return short blocks anywhere.
         std::uint32_t got = 0;
-        Check(files.Read(original.handle(), buffer.get(), kCopyBlockSize, got));
+        if (const SystemError error = files.Read(from, buffer.get(), kCopyBlockSize, got))
+            return CopyFailure{error, true};
         if (got == 0)
-            break;
-        Check(copy.Write(buffer.get(), got));
+            return std::nullopt;
+        if (const SystemError error = to.Write(buffer.get(), got))
+            return CopyFailure{error, false};
     }
+}
+
+void CopyInto(FileSystem& files, const std::wstring& source, PendingFile& copy) {
+    OpenFile original(files);
+    Check(original.OpenForReading(source));
+    Check(copy.Create(/*shareRead=*/false));
+    if (const std::optional<CopyFailure> failure = CopyBytes(files, original.handle(), copy))
+        RaiseIoError(failure->error);
     std::uint64_t lastWrite = 0;
     Check(files.GetLastWriteTime(original.handle(), lastWrite));
     Check(original.Close());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -104,6 +105,15 @@ private:
     FileSystem& files_;
     FileHandle file_;
 };
+
+// Where copying stopped: the error of the read or of the write that failed.
+struct CopyFailure {
+    SystemError error;
+    bool reading;
+};
+
+// Copies what is left of the open file `from` into `to`; no value when every byte got there.
+std::optional<CopyFailure> CopyBytes(FileSystem& files, FileHandle from, PendingFile& to);
 
 // Copies the file at `source` byte for byte into `copy`, created and completed here, with its
 // last-write time. Raises the I/O error of the first call that fails.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 
 #include "base/error.h"
 #include "base/widetext.h"
@@ -11,8 +10,6 @@
 #include "scenery/renumber.h"
 
 namespace {
-
-constexpr std::uint32_t kCopyBlockSize = 64 * 1024;
 
 class FileSink : public ByteSink {
 public:
@@ -52,17 +49,8 @@ void BackUp(FileSystem& files, const std::wstring& target, std::wstring backup) 
     PendingFile copy(files, backup);
     if (copy.Create(/*shareRead=*/false) != 0)
         throw Error(cannotCreate);
-    const std::unique_ptr<char[]> buffer(new char[kCopyBlockSize]);
-    for (;;) {
-        // Only an empty read is the end: a network drive may return short blocks anywhere.
-        std::uint32_t got = 0;
-        if (files.Read(original.handle(), buffer.get(), kCopyBlockSize, got) != 0)
-            throw Error("Stream read error");
-        if (got == 0)
-            break;
-        if (copy.Write(buffer.get(), got) != 0)
-            throw Error("Stream write error");
-    }
+    if (const std::optional<CopyFailure> failure = CopyBytes(files, original.handle(), copy))
+        throw Error(failure->reading ? "Stream read error" : "Stream write error");
     std::uint64_t lastWrite = 0;
     if (files.GetLastWriteTime(original.handle(), lastWrite) != 0 || original.Close() != 0)
         throw Error("Stream read error");
