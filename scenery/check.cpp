@@ -35,14 +35,12 @@ bool SameKey(std::string_view key, std::wstring_view name) {
     return SameTextIgnoringCase(FromAnsi(key), name);
 }
 
-// A folder's spelling for comparison: resolved, ASCII letters in one case.
-std::wstring FolderKey(const std::wstring& resolved) {
-    std::wstring key = resolved;
-    for (wchar_t& c : key)
-        if (c >= L'A' && c <= L'Z')
-            c = wchar_t(c - L'A' + L'a');
-    return key;
-}
+// Resolved folders name the same folder when they differ only in the case of ASCII letters.
+struct FolderOrder {
+    bool operator()(const std::wstring& a, const std::wstring& b) const {
+        return LessIgnoringCase(a, b);
+    }
+};
 
 class Checker {
 public:
@@ -103,7 +101,7 @@ private:
                 Report(problem, AreaProblem::Kind::FolderMissing);
             else if (!IsDirectory(JoinPath(resolved, L"scenery")))
                 Report(problem, AreaProblem::Kind::NoScenerySubfolder);
-            const auto [first, isNew] = folders_.emplace(FolderKey(resolved), area_->header);
+            const auto [first, isNew] = folders_.emplace(resolved, area_->header);
             if (!isNew) {
                 problem.otherArea = first->second;
                 Report(problem, AreaProblem::Kind::SameFolder);
@@ -126,7 +124,8 @@ private:
     FileSystem& files_;
     std::wstring simulatorFolder_;
     std::optional<Area> area_;
-    std::map<std::wstring, std::wstring> folders_; // each folder named so far, by its first area
+    std::map<std::wstring, std::wstring, FolderOrder>
+        folders_; // each folder named so far, by its first area
     CheckReport report_;
 };
 
