@@ -12,30 +12,30 @@ namespace {
 
 constexpr size_t kBlockSize = 64 * 1024;
 
-// Thrown through the renumbering to stop it at the first byte that differs.
-struct Difference {};
-
-// Compares what the renumbering writes with the bytes of an open file.
+// Compares what the renumbering writes with the bytes of an open file. After the first byte that
+// differs it reads no more and wants no more, which stops the renumbering.
 class ComparingSink : public ByteSink {
 public:
     explicit ComparingSink(ByteSource& expected)
         : expected_(expected), buffer_(new char[kBlockSize]) {}
 
     void Write(const char* data, size_t size) override {
-        while (size > 0) {
-            if (offset_ == size_ && !Refill())
-                throw Difference{}; // the configuration is shorter
+        while (size > 0 && same_) {
+            if (offset_ == size_ && !Refill()) {
+                same_ = false; // the configuration is shorter
+                break;
+            }
             const size_t chunk = std::min(size, size_ - offset_);
-            if (std::memcmp(data, buffer_.get() + offset_, chunk) != 0)
-                throw Difference{};
+            same_ = std::memcmp(data, buffer_.get() + offset_, chunk) == 0;
             offset_ += chunk;
             data += chunk;
             size -= chunk;
         }
     }
+    bool WantsMore() const override { return same_; }
 
-    // True when the configuration has no bytes left over.
-    bool AtEnd() { return offset_ == size_ && !Refill(); }
+    // True when every byte written matched and the configuration has no bytes left over.
+    bool Matches() { return same_ && offset_ == size_ && !Refill(); }
 
 private:
     bool Refill() {
@@ -48,6 +48,7 @@ private:
     std::unique_ptr<char[]> buffer_;
     size_t size_ = 0;
     size_t offset_ = 0;
+    bool same_ = true;
 };
 
 } // namespace
@@ -63,9 +64,7 @@ bool IsInstalledLibrary(FileSystem& files, const std::wstring& configPath,
     ComparingSink compare(configBytes);
     try {
         RenumberAreas(libraryBytes, compare);
-        return compare.AtEnd();
-    } catch (const Difference&) {
-        return false;
+        return compare.Matches();
     } catch (const Error&) {
         return false;
     }

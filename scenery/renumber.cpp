@@ -398,7 +398,7 @@ void RenumberAreas(ByteSource& source, ByteSink& target) {
     OutputBuffer out(target);
     Renumberer renumberer(out);
     const std::unique_ptr<char[]> block(new char[kBlockSize]);
-    for (;;) {
+    while (target.WantsMore()) {
         std::size_t size = 0;
         try {
             size = source.Read(block.get(), kBlockSize);

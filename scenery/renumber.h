@@ -9,7 +9,8 @@
 // file order and setting every layer line to the number of its area; all other lines pass through
 // byte for byte. Each output line ends in CR LF. A CR never belongs to a line: before LF it is part
 // of the line end, anywhere else it is dropped. A Ctrl-Z ends the input, as in DOS text files.
-// Memory use is constant, however long the input or any one line.
+// Memory use is constant, however long the input or any one line. Stops early, without an error,
+// once `target` wants no more; that is asked once per block read.
 void RenumberAreas(ByteSource& source, ByteSink& target);
 
 // The decimal text of a non-negative `value`, zero-filled in front to at least `width` digits.

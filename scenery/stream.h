@@ -14,4 +14,7 @@ class ByteSink {
 public:
     virtual ~ByteSink() = default;
     virtual void Write(const char* data, size_t size) = 0;
+    // False once the sink has seen enough, as a comparison that found a difference has; the
+    // writer may then stop without an error.
+    virtual bool WantsMore() const { return true; }
 };

@@ -169,6 +169,29 @@ TEST(RenumberAreas, ReadFailureKeepsWhatWasWrittenAndPropagates) {
     EXPECT_EQ(sink.text, "[Area.001]\r\nTitle=x\r\n");
 }
 
+TEST(RenumberAreas, StopsReadingOnceTheSinkWantsNoMore) {
+    // Takes the first piece of output and then no more, as a comparison that found a difference.
+    class SatisfiedSink : public StringSink {
+    public:
+        bool WantsMore() const override { return text.empty(); }
+    } sink;
+    class CountingSource : public StringSource {
+    public:
+        using StringSource::StringSource;
+        size_t Read(char* buffer, size_t capacity) override {
+            ++reads;
+            return StringSource::Read(buffer, capacity);
+        }
+        int reads = 0;
+    };
+    const std::string input = Repeat("[Area.7]\r\nTitle=an area\r\nLayer=7\r\n", 100000);
+    CountingSource source(input, 64 * 1024);
+    RenumberAreas(source, sink);
+    EXPECT_LT(source.reads, 10) << "of " << input.size() / (64 * 1024) << " pieces";
+    EXPECT_FALSE(sink.text.empty());
+    EXPECT_TRUE(Renumber(input).starts_with(sink.text));
+}
+
 TEST(ZeroPadNumber, FillsButNeverCuts) {
     EXPECT_EQ(ZeroPadNumber(0, 3), "000");
     EXPECT_EQ(ZeroPadNumber(7, 3), "007");
