@@ -1,9 +1,10 @@
 #include "scenery/linereader.h"
 
+#include "scenery/linerule.h"
+
 namespace {
 
 constexpr size_t kBlockSize = 64 * 1024;
-constexpr char kCtrlZ = 26;
 
 } // namespace
 

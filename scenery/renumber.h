@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -15,3 +16,10 @@ void RenumberAreas(ByteSource& source, ByteSink& target);
 
 // The decimal text of a non-negative `value`, zero-filled in front to at least `width` digits.
 std::string ZeroPadNumber(std::int64_t value, std::size_t width);
+
+// The most characters that the number itself takes: the digits of any int64, with its sign.
+inline constexpr std::size_t kMaxNumberText = 20;
+
+// The same text written at `out`, which has room for the larger of `width` and kMaxNumberText
+// characters; returns the end of the text. Allocates nothing, for the transform's every line.
+char* ZeroPadNumber(std::int64_t value, std::size_t width, char* out);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "base/error.h"
 #include "fuzz/renumber_model.h"
 #include "support/memorystreams.h"
@@ -110,12 +113,14 @@ TEST(RenumberAreas, OddLinesAtEveryOffsetMatchTheModel) {
         "Layer=7\r\n",
         "lAYER=1\n",
         "[aREA.12]\n",
-        "x\n",
         "\n",
         "a\rb\r\n",
         "\r\r\n",
         "\rLayer=2\r\n",
         "La\rYER=3\r\n",
+        "L\rAYER=5\r\n",
+        "[\rArea.7]\n",
+        "x\n",
         "Layer=4\r\r\n",
         "La\r\n",
         "[A\r\n",
@@ -193,11 +198,28 @@ TEST(RenumberAreas, StopsReadingOnceTheSinkWantsNoMore) {
 }
 
 TEST(ZeroPadNumber, FillsButNeverCuts) {
-    EXPECT_EQ(ZeroPadNumber(0, 3), "000");
-    EXPECT_EQ(ZeroPadNumber(7, 3), "007");
-    EXPECT_EQ(ZeroPadNumber(123, 3), "123");
-    EXPECT_EQ(ZeroPadNumber(1000, 3), "1000");
-    EXPECT_EQ(ZeroPadNumber(42, 0), "42");
+    const struct {
+        std::int64_t value;
+        size_t width;
+        const char* text;
+    } cases[] = {
+        {0, 3, "000"},
+        {7, 3, "007"},
+        {123, 3, "123"},
+        {1000, 3, "1000"},
+        {42, 0, "42"},
+        {INT64_MAX, 3, "9223372036854775807"},
+        {5, 25, "0000000000000000000000005"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ZeroPadNumber(c.value, c.width), c.text) << c.value << " to " << c.width;
+        // The form that writes into the caller's buffer, with a guard byte after the text.
+        char buffer[32];
+        std::memset(buffer, '#', sizeof buffer);
+        const char* end = ZeroPadNumber(c.value, c.width, buffer);
+        EXPECT_EQ(std::string_view(buffer, end), c.text) << c.value << " to " << c.width;
+        EXPECT_EQ(*end, '#');
+    }
 }
 
 TEST(IoErrors, NamedByNumber) {
