@@ -1,6 +1,7 @@
 #include "scenery/renumber.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -111,6 +112,21 @@ const char* FindChange(const char* begin, const char* end, bool atLineStart) {
     return secondByte ? mark - 1 : mark; // a CR in the head: the rule takes the line from its start
 }
 
+// Writes the decimal digits of `number` backwards from `end`, two at a time.
+template <typename Unsigned> void WriteDigits(Unsigned number, char* end) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930"
+        "31323334353637383940414243444546474849505152535455565758596061"
+        "6263646566676869707172737475767778798081828384858687888990919293"
+        "949596979899";
+    for (; number >= 100; number /= 100)
+        std::memcpy(end -= 2, kPairs + 2 * (number % 100), 2);
+    if (number >= 10)
+        std::memcpy(end - 2, kPairs + 2 * number, 2);
+    else
+        end[-1] = static_cast<char>('0' + number);
+}
+
 // Room for the longest replacement line: "[Area." and "]" around the number.
 constexpr std::size_t kReplacementSize = 6 + kMaxNumberText + 1;
 
@@ -129,7 +145,18 @@ public:
         std::memcpy(data_.get() + used_, bytes, size);
         used_ += size;
     }
-    void AppendLineEnd() { Append(kLineEnd, sizeof kLineEnd); }
+    void AppendLineEnd() {
+        std::memcpy(Reserve(sizeof kLineEnd), kLineEnd, sizeof kLineEnd), Commit(sizeof kLineEnd);
+    }
+
+    // Room for `size` bytes (at most a block) at the end, for a short text written in place with
+    // copies of fixed size, which cost less than a call for each; Commit takes the bytes written.
+    char* Reserve(std::size_t size) {
+        if (size > kBlockSize - used_)
+            Flush();
+        return data_.get() + used_;
+    }
+    void Commit(std::size_t size) { used_ += size; }
 
     void Flush() {
         if (used_ != 0) {
@@ -196,28 +223,7 @@ private:
     const char* ApplyRule(const char* p, const char* end) {
         switch (mode_) {
         case Mode::Head:
-            while (p < end) {
-                const char c = *p++;
-                if (c == '\n') {
-                    EndLine();
-                    break;
-                }
-                if (c == '\r')
-                    continue; // dropped, or part of the line end
-                head_[headSize_++] = c;
-                if (headSize_ > kHeadSize) { // longer than the head: its kind is known
-                    const LineKind kind = ClassifyHead(head_);
-                    if (kind == LineKind::Other) {
-                        out_.Append(head_, headSize_);
-                        mode_ = Mode::Copy;
-                    } else {
-                        WriteReplacement(kind);
-                        mode_ = Mode::Skip;
-                    }
-                    break;
-                }
-            }
-            return p;
+            return TakeHead(p, end);
         case Mode::Copy: {
             const char* text = p;
             while (p < end && *p != '\r' && *p != '\n')
@@ -239,20 +245,70 @@ private:
         return end;
     }
 
+    // Takes the line's head until its kind is known, and writes what that kind asks for.
+    const char* TakeHead(const char* p, const char* end) {
+        if (headSize_ == 0 && static_cast<std::size_t>(end - p) > kHeadSize) {
+            // Read in place where the block holds the head and that is sure to be right: a header
+            // or layer line shows its kind in its first five bytes, so only the sixth must be no
+            // line break; any other line must have none in all six.
+            const auto isLineBreak = [](char c) {
+                return c == '\r' || c == '\n';
+            };
+            const LineKind kind = ClassifyHead(p);
+            if (kind != LineKind::Other ? !isLineBreak(p[kHeadSize])
+                                        : std::none_of(p, p + kHeadSize + 1, isLineBreak)) {
+                TakeKind(kind, p);
+                return p + kHeadSize + 1;
+            }
+        }
+        while (headSize_ <= kHeadSize) {
+            if (p == end)
+                return end;
+            const char c = *p++;
+            if (c == '\n') {
+                EndLine();
+                return p;
+            }
+            if (c != '\r') // a CR is dropped, or part of the line end
+                head_[headSize_++] = c;
+        }
+        TakeKind(ClassifyHead(head_), head_);
+        return p;
+    }
+
+    // Goes on after the head of a line longer than the head, whose kind is now known.
+    void TakeKind(LineKind kind, const char* head) {
+        if (kind == LineKind::Other) {
+            out_.Append(head, kHeadSize + 1);
+            mode_ = Mode::Copy;
+        } else {
+            WriteReplacement(kind);
+            mode_ = Mode::Skip;
+        }
+    }
+
     // Writes the new area header or layer line, without its line end.
     void WriteReplacement(LineKind kind) {
-        char line[kReplacementSize];
+        char* const line = out_.Reserve(kReplacementSize);
         char* end = line;
         if (kind == LineKind::AreaHeader) {
             ++areaCounter_;
+            numberSize_ =
+                static_cast<std::size_t>(ZeroPadNumber(areaCounter_, 3, number_) - number_);
             end = std::copy_n("[Area.", 6, end);
-            end = ZeroPadNumber(areaCounter_, 3, end);
+            std::memcpy(end, number_, kMaxNumberText);
+            end += numberSize_;
             *end++ = ']';
         } else {
+            // The same number without its zero fill; no number but 0 begins with a 0.
+            std::size_t fill = 0;
+            while (numberSize_ - fill > 1 && number_[fill] == '0')
+                ++fill;
             end = std::copy_n("Layer=", 6, end);
-            end = ZeroPadNumber(areaCounter_, 0, end);
+            std::memcpy(end, number_ + fill, kMaxNumberText);
+            end += numberSize_ - fill;
         }
-        out_.Append(line, static_cast<std::size_t>(end - line));
+        out_.Commit(static_cast<std::size_t>(end - line));
     }
 
     void EndLine() {
@@ -273,6 +329,10 @@ private:
     std::size_t headSize_ = 0;
     // 64 bits, so that no input, however long, makes it overflow.
     std::int64_t areaCounter_ = 0;
+    // Its text as the header shows it, made once per area; longer than any, so that the layer line
+    // copies a fixed size from after the zero fill.
+    char number_[kMaxNumberText + 3] = {'0', '0', '0'};
+    std::size_t numberSize_ = 3;
 };
 
 } // namespace
@@ -300,12 +360,36 @@ void RenumberAreas(ByteSource& source, ByteSink& target) {
 }
 
 char* ZeroPadNumber(std::int64_t value, std::size_t width, char* out) {
-    char digits[kMaxNumberText];
-    const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const std::size_t size = static_cast<std::size_t>(end - digits);
-    if (size < width)
-        out = std::fill_n(out, width - size, '0');
-    return std::copy(static_cast<const char*>(digits), end, out);
+    std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+    if (value < 0) {
+        *out++ = '-';
+        magnitude = 0 - magnitude;
+        width = width > 0 ? width - 1 : 0;
+    }
+    // The number of digits from the number of bits (1233 / 4096 is just below log10(2)), then
+    // one more where the number reaches the next power of ten.
+    static constexpr auto kPowersOfTen = [] {
+        std::array<std::uint64_t, 20> powers{};
+        std::uint64_t power = 1;
+        for (std::uint64_t& each : powers) {
+            each = power;
+            power *= 10; // wraps after the last, unused
+        }
+        return powers;
+    }();
+    const std::size_t bits = static_cast<std::size_t>(std::bit_width(magnitude | 1));
+    std::size_t digits = bits * 1233 >> 12;
+    digits += (magnitude | 1) >= kPowersOfTen[digits]; // 0 has a digit too
+    if (digits < width)
+        out = std::fill_n(out, width - digits, '0');
+    // From the back, in place; in 32 bits where the number fits, as 64-bit division is a call in
+    // the 32-bit build.
+    char* const end = out + digits;
+    if (magnitude <= UINT32_MAX)
+        WriteDigits(static_cast<std::uint32_t>(magnitude), end);
+    else
+        WriteDigits(magnitude, end);
+    return end;
 }
 
 std::string ZeroPadNumber(std::int64_t value, std::size_t width) {

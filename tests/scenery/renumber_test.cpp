@@ -86,11 +86,15 @@ TEST_P(RenumberCases, MatchesAtEveryBlockBoundary) {
 INSTANTIATE_TEST_SUITE_P(Lines, RenumberCases, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
-TEST(RenumberAreas, ThousandthHeaderHasFourDigits) {
+TEST(RenumberAreas, HeadersAreZeroFilledToThreeDigitsAndLayersNever) {
     std::string input;
     for (int i = 0; i < 1000; ++i)
         input += "[Area.001]\nLayer=1\n";
     const std::string output = Renumber(input);
+    EXPECT_TRUE(output.starts_with("[Area.001]\r\nLayer=1\r\n"));
+    EXPECT_NE(output.find("\n[Area.010]\r\nLayer=10\r\n"), std::string::npos);
+    EXPECT_NE(output.find("\n[Area.100]\r\nLayer=100\r\n"), std::string::npos);
+    // The thousandth has four digits: the fill never cuts.
     EXPECT_TRUE(output.ends_with("[Area.999]\r\nLayer=999\r\n[Area.1000]\r\nLayer=1000\r\n"));
 }
 
@@ -204,10 +208,20 @@ TEST(ZeroPadNumber, FillsButNeverCuts) {
         const char* text;
     } cases[] = {
         {0, 3, "000"},
+        {0, 0, "0"},
         {7, 3, "007"},
+        {9, 0, "9"},
+        {10, 3, "010"},
+        {99, 3, "099"},
         {123, 3, "123"},
         {1000, 3, "1000"},
         {42, 0, "42"},
+        // Around the powers of ten and the 32-bit limit, where the digits are counted and made
+        // differently.
+        {999999999, 0, "999999999"},
+        {1000000000, 0, "1000000000"},
+        {4294967295, 0, "4294967295"},
+        {4294967296, 0, "4294967296"},
         {INT64_MAX, 3, "9223372036854775807"},
         {5, 25, "0000000000000000000000005"},
     };
