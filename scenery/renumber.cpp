@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cstring>
 #include <memory>
 
 #include "scenery/linerule.h"
 
-// The 32-bit build, the shipped one, has SSE2 too. The fuzz replayer is built without it on
-// purpose, so that the plain byte loop of the scan stays tested.
+// The vector scan needs SSE2, which every Windows build has (the 32-bit one by its compiler
+// options). The fuzz replayer leaves it out on purpose, so that the scan's byte loop stays tested.
 #if defined(__SSE2__) && !defined(SCENERYSWITCH_BYTEWISE_SCAN)
 #define SCENERYSWITCH_VECTOR_SCAN 1
 #include <emmintrin.h>
@@ -97,10 +96,10 @@ const char* FindMark(const char* p, const char* end) {
     return p;
 }
 
-// How far the bytes from `begin` come out unchanged, at a line start or inside a line whose head
-// is settled (a line that can no longer be replaced). The result is `end`, or a line start, or
-// a CR or LF that changes, at least two bytes into a line, so with its head settled as well: a
-// line's second byte decided that it is no header or layer line, and no CR came before.
+// How far the bytes from `begin`, a line start or a place in a line whose head is settled as no
+// header or layer line, pass unchanged. Returns `end`, a line start, or a CR or LF that changes
+// in the line `begin` is in or two or more bytes into a later line, whose head is then settled
+// too: its second byte was no 'A' or 'a', and no CR came before.
 const char* FindChange(const char* begin, const char* end, bool atLineStart) {
     // Before `begin` stands a line end, or a byte of a settled line that is no CR: a CR left at
     // the end of a block has not been written yet, so a LF after it still changes.
@@ -109,7 +108,9 @@ const char* FindChange(const char* begin, const char* end, bool atLineStart) {
     if (mark == end || mark == begin || mark[-1] == '\n')
         return mark;
     const bool secondByte = mark - 1 == begin ? atLineStart : mark[-2] == '\n';
-    return secondByte ? mark - 1 : mark; // a CR in the head: the rule takes the line from its start
+    // Second in its line, a dropped CR leaves the head open: the rule takes the line from its
+    // start.
+    return secondByte ? mark - 1 : mark;
 }
 
 // Writes the decimal digits of `number` backwards from `end`, two at a time.
