@@ -147,7 +147,8 @@ public:
         used_ += size;
     }
     void AppendLineEnd() {
-        std::memcpy(Reserve(sizeof kLineEnd), kLineEnd, sizeof kLineEnd), Commit(sizeof kLineEnd);
+        std::memcpy(Reserve(sizeof kLineEnd), kLineEnd, sizeof kLineEnd);
+        Commit(sizeof kLineEnd);
     }
 
     // Room for `size` bytes (at most a block) at the end, for a short text written in place with

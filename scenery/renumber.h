@@ -21,5 +21,6 @@ std::string ZeroPadNumber(std::int64_t value, std::size_t width);
 inline constexpr std::size_t kMaxNumberText = 20;
 
 // The same text written at `out`, which has room for the larger of `width` and kMaxNumberText
-// characters; returns the end of the text. Allocates nothing, for the transform's every line.
+// characters; returns the end of the text. Allocates nothing, as the transform calls it for
+// every area.
 char* ZeroPadNumber(std::int64_t value, std::size_t width, char* out);
