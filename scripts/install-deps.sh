@@ -4,7 +4,7 @@ set -eu
 
 packages="cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine32 wine64 xvfb x11-apps
-imagemagick mawk time util-linux unzip binutils"
+imagemagick mawk time util-linux unzip binutils clang-format"
 
 missing=""
 for package in $packages; do

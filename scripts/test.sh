@@ -9,9 +9,35 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
+# The Wine prefixes a preset's tests run in, as tests/CMakeLists.txt and tests/ui/CMakeLists.txt
+# name them: the build's own and the window tests' at 144 dpi.
+prefixes_of() {
+    prefixes=("$PWD/build/$1/wine-prefix" "$PWD/build/$1/wine-prefix-144dpi")
+}
+
+# Prepares the prefixes of the presets that run tests under Wine (see cmake/wine-run.sh), all at
+# once; ready before the first Windows program runs in them, they cost no test a wait.
+prepare_wine_prefixes() {
+    local prefix pids=() status=0
+    for prefix in "${wine_prefixes[@]}"; do
+        if [[ $prefix == *-144dpi ]]; then
+            SCENERYSWITCH_WINE_DPI=144 cmake/wine-run.sh "$prefix" &
+        else
+            cmake/wine-run.sh "$prefix" &
+        fi
+        pids+=($!)
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" || status=1
+    done
+    return $status
+}
+
+wine_prefixes=()
 cleanup() {
-    for prefix in build/windows/wine-prefix build/windows-x64/wine-prefix; do
-        [ -d "$prefix" ] && WINEPREFIX="$PWD/$prefix" wineserver -k 2>/dev/null || true
+    [ -n "${prepare_pid:-}" ] && wait "$prepare_pid" 2>/dev/null || true
+    for prefix in "${wine_prefixes[@]}"; do
+        [ -d "$prefix" ] && WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
     done
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
@@ -27,11 +53,27 @@ else
          "the 32-bit build is built but not tested under Wine"
 fi
 
-# The window tests need a display; a private virtual one keeps them off the user's desktop.
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# The window tests need a display; a private virtual one keeps them off the user's desktop. Xvfb
+# picks a free display number and writes it to the pipe.
+exec {xvfb_output}< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
 xvfb_pid=$!
-export DISPLAY="$display"
+if ! read -r -u "$xvfb_output" display_number; then
+    echo "test: the virtual display (Xvfb) did not start" >&2
+    exit 1
+fi
+exec {xvfb_output}<&-
+export DISPLAY=":$display_number"
+
+# In the background while the native presets build.
+for preset in windows windows-x64; do
+    [[ $preset == windows && $run32 == no ]] && continue
+    prefixes_of $preset
+    wine_prefixes+=("${prefixes[@]}")
+done
+mkdir -p build
+prepare_log=build/wine-prefixes.log
+prepare_wine_prefixes >"$prepare_log" 2>&1 &
+prepare_pid=$!
 
 summary=()
 passed=0
@@ -60,13 +102,24 @@ for preset in native native-fuzz windows windows-x64; do
         continue
     fi
     if [[ $preset == windows* ]]; then
-        # One Wine server for the whole run, so that each test does not pay Wine's start-up.
-        prefix="$PWD/build/$preset/wine-prefix"
-        mkdir -p "$prefix"
-        WINEPREFIX="$prefix" wineserver -p || true
-        # Wine's background programs start with the first Windows program and keep its output
-        # open; started here on their own, no test that reads a program's output waits for them.
-        cmake/wine-run.sh "$prefix" wineboot >/dev/null 2>&1 || true
+        if [ -n "$prepare_pid" ]; then
+            echo "test: waiting for the Wine prefixes to be ready"
+            if ! wait "$prepare_pid"; then
+                echo "test: the Wine prefixes could not be prepared:" >&2
+                cat "$prepare_log" >&2
+                exit 1
+            fi
+            prepare_pid=
+        fi
+        prefixes_of "$preset"
+        for prefix in "${prefixes[@]}"; do
+            # One Wine server for the whole run, so that each test does not pay Wine's start-up.
+            WINEPREFIX="$prefix" wineserver -p || true
+            # Wine's background programs start with the first Windows program and keep its output
+            # open; started here on their own, no test that reads a program's output waits for
+            # them.
+            cmake/wine-run.sh "$prefix" wineboot >/dev/null 2>&1 || true
+        done
     fi
     run_ctest --preset "$preset" -j 2
     case $preset in

@@ -4,7 +4,7 @@
 
 #include "scenery/replace.h"
 #include "simfolder/locate.h"
-#include "ui/form1window.h"
+#include "ui/runapplication.h"
 #include "ui/systemdesktop.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {

@@ -11,6 +11,8 @@
 
 #include "fakes.h"
 #include "support/tempfolder.h"
+#include "ui/applicationwindow.h"
+#include "ui/runapplication.h"
 #include "ui/systemdesktop.h"
 #include "ui/texts.h"
 
