@@ -6,7 +6,8 @@
 #include <algorithm>
 
 #include "base/error.h"
-#include "base/folders.h"
+#include "base/filesystem.h"
+#include "base/knownpaths.h"
 #include "base/widetext.h"
 #include "ui/texts.h"
 
@@ -261,8 +262,8 @@ LRESULT ApplicationWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPa
 
 Form1Window::Form1Window(HINSTANCE instance, Desktop& desktop, Operations operations,
                          ApplicationWindow& application, bool endsApplication)
-    : desktop_(desktop), form_(*this, std::move(operations)), application_(application),
-      endsApplication_(endsApplication) {
+    : desktop_(desktop), form_(*this, std::move(operations), SystemFileSystem()),
+      application_(application), endsApplication_(endsApplication) {
     RegisterWindowClass(instance, kClassName, WindowProc);
     // Owned by the application window, which carries the taskbar button in its place.
     window_ =
