@@ -10,6 +10,7 @@
 #include "simfolder/registry.h"
 #include "simulatorkey.h"
 #include "support/errorof.h"
+#include "support/fill.h"
 #include "support/namedrows.h"
 #include "support/tempfolder.h"
 #include "support/workingdirectory.h"
@@ -19,12 +20,6 @@ namespace {
 using namespace std::string_literals;
 
 const std::wstring kExePath = L"EXE Path";
-
-std::wstring Substitute(std::wstring text, const std::wstring& root) {
-    for (size_t at; (at = text.find(L"{root}")) != std::wstring::npos;)
-        text.replace(at, 6, root);
-    return text;
-}
 
 enum class Setup { Value, ValueMissing, KeyMissing };
 
@@ -103,7 +98,8 @@ TEST_P(RegistryValues, DecideTheFolder) {
     } else {
         key.SetString(L"PID", L"12345");
         if (c.setup == Setup::Value) {
-            std::vector<BYTE> data = StringBytes(Substitute(c.data, scratch.Path()), false);
+            std::vector<BYTE> data =
+                StringBytes(Filled(c.data, {{L"{root}", scratch.Path()}}), false);
             if (c.strayByte)
                 data.push_back('x');
             key.SetValue(kExePath, c.type, data);
@@ -117,7 +113,7 @@ TEST_P(RegistryValues, DecideTheFolder) {
             c.error);
     } else {
         EXPECT_EQ(LocateSimulatorFolder(SystemFileSystem(), SystemRegistry(), usual),
-                  Substitute(c.expected, scratch.Path()));
+                  Filled(c.expected, {{L"{root}", scratch.Path()}}));
     }
 }
 

@@ -262,8 +262,9 @@ SystemError MemoryFileSystem::Rename(const std::wstring& from, const std::wstrin
     if (lookup == 0 && targetKey != sourceKey) {
         if (target->folder || (target->attributes & kAttributeReadOnly))
             return kErrorAccessDenied;
+        // Windows answers "access denied" for a file in the way that is open, not "sharing".
         if (!SharesWith(targetKey, false, false, true, kShareRead | kShareWrite | kShareDelete))
-            return kErrorSharingViolation;
+            return kErrorAccessDenied;
     }
     Node moved = std::move(*source);
     moved.path = targetFull;
