@@ -5,14 +5,15 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/filesystem.h"
 #include "base/widetext.h"
 
-// Passes every call on to a real file system and records it as "Operation name", except that
-// the calls numbered `failAt` (from 1) are not made and fail with the chosen error instead.
-// Reads can also be cut short, as a network drive may do.
+// Passes every call on to another file system (the real one, or one in memory) and records it as
+// "Operation name", except that the calls numbered `failAt` (from 1) are not made and fail with
+// the chosen error instead. Reads can also be cut short, as a network drive may do.
 class FaultyFileSystem : public FileSystem {
 public:
     explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
