@@ -1,6 +1,6 @@
 #include "base/error.h"
 
-std::string IoErrorMessage(std::uint32_t systemError) {
+std::string IoErrorMessage(SystemError systemError) {
     switch (systemError) {
     case kErrorFileNotFound:
         return "File not found";
@@ -15,6 +15,6 @@ std::string IoErrorMessage(std::uint32_t systemError) {
     }
 }
 
-void RaiseIoError(std::uint32_t systemError) {
+void RaiseIoError(SystemError systemError) {
     throw Error(IoErrorMessage(systemError));
 }

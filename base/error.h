@@ -11,16 +11,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The system error numbers the program names, as GetLastError gives them.
-constexpr std::uint32_t kErrorFileNotFound = 2;
-constexpr std::uint32_t kErrorPathNotFound = 3;
-constexpr std::uint32_t kErrorTooManyOpenFiles = 4;
-constexpr std::uint32_t kErrorAccessDenied = 5;
-constexpr std::uint32_t kErrorSharingViolation = 32;
-constexpr std::uint32_t kErrorFileExists = 80;
-constexpr std::uint32_t kErrorDiskFull = 112;
+// A system error number as GetLastError gives it; 0 stands for success.
+using SystemError = std::uint32_t;
+
+// The system error numbers the program names.
+constexpr SystemError kErrorFileNotFound = 2;
+constexpr SystemError kErrorPathNotFound = 3;
+constexpr SystemError kErrorTooManyOpenFiles = 4;
+constexpr SystemError kErrorAccessDenied = 5;
+constexpr SystemError kErrorSharingViolation = 32;
+constexpr SystemError kErrorFileExists = 80;
+constexpr SystemError kErrorDiskFull = 112;
 
 // The text for a system error number: 2, 3, 4 and 5 by name, any other as "I/O error N".
-std::string IoErrorMessage(std::uint32_t systemError);
+std::string IoErrorMessage(SystemError systemError);
 
-[[noreturn]] void RaiseIoError(std::uint32_t systemError);
+[[noreturn]] void RaiseIoError(SystemError systemError);

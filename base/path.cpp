@@ -55,10 +55,6 @@ std::wstring_view FileNameOfPath(std::wstring_view path) {
     return end == std::wstring_view::npos ? path : path.substr(end + 1);
 }
 
-bool MatchesLibraryMask(std::wstring_view name) {
-    return EndsWithIgnoringCase(name, L".cbi");
-}
-
 bool HasFolderPart(std::wstring_view path) {
     return path.find_first_of(L"\\/:") != std::wstring_view::npos;
 }

@@ -15,9 +15,6 @@ std::wstring FolderOfPath(std::wstring_view path);
 // The last part of a path: "C:\fs9\Europe.cbi" gives "Europe.cbi".
 std::wstring_view FileNameOfPath(std::wstring_view path);
 
-// True for a name matching "*.cbi" in any letter case.
-bool MatchesLibraryMask(std::wstring_view name);
-
 // True when `path` names its file through a folder or a drive ("libs\a.cbi", "C:a.cbi"), false
 // for a bare file name.
 bool HasFolderPart(std::wstring_view path);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/filesystem.h"
 #include "scenery/replace.h"
 
 int wmain(int argc, wchar_t** argv) {
@@ -33,7 +34,8 @@ int wmain(int argc, wchar_t** argv) {
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
     try {
-        ReplaceSceneryConfiguration(folder.wstring(), (folder / "library.cbi").wstring());
+        ReplaceSceneryConfiguration(SystemFileSystem(), folder.wstring(),
+                                    (folder / "library.cbi").wstring());
     } catch (const Error& error) {
         std::fprintf(stderr, "replace-timing: %s\n", error.what());
         return 1;

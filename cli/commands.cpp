@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/error.h"
-#include "base/folders.h"
+#include "base/filesystem.h"
 #include "base/path.h"
 #include "base/text.h"
 #include "base/widetext.h"
@@ -12,6 +12,7 @@
 #include "scenery/check.h"
 #include "scenery/fileops.h"
 #include "scenery/installed.h"
+#include "scenery/library.h"
 #include "scenery/replace.h"
 #include "scenery/restore.h"
 #include "scenery/save.h"
@@ -20,14 +21,12 @@
 
 namespace {
 
-constexpr char kWrongFolderText[] = "Wrong FS Folder";
-
 // The simulator folder without trailing backslashes, except for a drive root's own.
-std::wstring SimulatorFolderOf(const Command& command) {
-    std::wstring folder = command.folder ? *command.folder : LocateSimulatorFolder();
+std::wstring SimulatorFolderOf(const Command& command, FileSystem& files) {
+    std::wstring folder = command.folder ? *command.folder : LocateSimulatorFolder(files);
     while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/'))
         folder.pop_back();
-    if (folder.empty() || !IsDirectory(folder))
+    if (folder.empty() || !IsDirectory(files, folder))
         throw Error(kWrongFolderText);
     return folder;
 }
@@ -47,12 +46,12 @@ std::wstring LibraryPath(FileSystem& files, const std::wstring& folder,
 }
 
 // How a library is named in a result line: a path as given, a name as the folder spells it.
-std::wstring Shown(const std::wstring& folder, const std::wstring& argument,
+std::wstring Shown(FileSystem& files, const std::wstring& folder, const std::wstring& argument,
                    const std::wstring& path) {
     if (HasFolderPart(argument))
         return path;
     const std::wstring_view name = FileNameOfPath(path);
-    for (const std::wstring& listed : ListLibraryFiles(folder))
+    for (const std::wstring& listed : ListLibraries(files, folder))
         if (SameTextIgnoringCase(listed, name))
             return listed;
     return std::wstring(name);
@@ -61,8 +60,8 @@ std::wstring Shown(const std::wstring& folder, const std::wstring& argument,
 class Commands {
 public:
     Commands(const Command& command, FileSystem& files, Console& console)
-        : command_(command), files_(files), console_(console), folder_(SimulatorFolderOf(command)),
-          config_(folder_ + L"\\scenery.cfg") {}
+        : command_(command), files_(files), console_(console),
+          folder_(SimulatorFolderOf(command, files)), config_(folder_ + L"\\scenery.cfg") {}
 
     int Run() {
         switch (command_.verb) {
@@ -85,7 +84,7 @@ public:
 
 private:
     int List() {
-        for (const std::wstring& name : ListLibraryFiles(folder_)) {
+        for (const std::wstring& name : ListLibraries(files_, folder_)) {
             const bool installed = IsInstalledLibrary(files_, config_, JoinPath(folder_, name));
             console_.Out((installed ? L"* " : L"  ") + name);
         }
@@ -96,7 +95,7 @@ private:
         const std::wstring path = LibraryPath(files_, folder_, *command_.library);
         if (InstallSceneryLibrary(files_, folder_, path) == ReplaceOutcome::TargetMissing)
             throw Error(kWrongFolderText);
-        console_.Out(L"Installed " + Shown(folder_, *command_.library, path) +
+        console_.Out(L"Installed " + Shown(files_, folder_, *command_.library, path) +
                      L" as scenery.cfg, original file saved as scenery.old");
         return kExitDone;
     }
@@ -127,7 +126,7 @@ private:
         case SaveOutcome::Saved:
             break;
         }
-        console_.Out(L"Saved scenery.cfg as " + Shown(folder_, *command_.library, path));
+        console_.Out(L"Saved scenery.cfg as " + Shown(files_, folder_, *command_.library, path));
         return kExitDone;
     }
 

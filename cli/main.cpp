@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "base/filesystem.h"
 #include "cli/commands.h"
 #include "cli/console.h"
-#include "scenery/filesystem.h"
 
 int wmain(int argc, wchar_t** argv) {
     const std::vector<std::wstring> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

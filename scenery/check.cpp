@@ -139,7 +139,7 @@ CheckReport CheckSceneryLibrary(FileSystem& files, const std::wstring& simulator
                                 const std::wstring& libraryPath) {
     OpenFile library(files);
     Check(library.OpenForReading(libraryPath));
-    FileSource source(files, library.handle());
+    FileSource source(files, library.Handle());
     LineReader lines(source);
     Checker checker(files, simulatorFolder);
     std::string line;

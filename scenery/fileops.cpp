@@ -31,7 +31,7 @@ PendingFile::~PendingFile() {
 SystemError PendingFile::Create(bool shareRead) {
     SystemError error = 0;
     for (int attempt = 1; attempt <= kTemporaryNameTries; ++attempt) {
-        temporary_ = destination_ + L"." + std::to_wstring(attempt) + std::wstring(ending_);
+        temporary_ = destination_ + L"." + std::to_wstring(attempt) + ending_;
         error = file_.CreateNew(temporary_, shareRead);
         if (error != kErrorFileExists)
             break;
@@ -41,7 +41,7 @@ SystemError PendingFile::Create(bool shareRead) {
 }
 
 SystemError PendingFile::Complete() {
-    const SystemError error = files_.Flush(file_.handle());
+    const SystemError error = files_.Flush(file_.Handle());
     const SystemError closeError = file_.Close();
     return error != 0 ? error : closeError;
 }
@@ -78,12 +78,12 @@ void CopyInto(FileSystem& files, const std::wstring& source, PendingFile& copy) 
     OpenFile original(files);
     Check(original.OpenForReading(source));
     Check(copy.Create(/*shareRead=*/false));
-    if (const std::optional<CopyFailure> failure = CopyBytes(files, original.handle(), copy))
+    if (const std::optional<CopyFailure> failure = CopyBytes(files, original.Handle(), copy))
         RaiseIoError(failure->error);
     std::uint64_t lastWrite = 0;
-    Check(files.GetLastWriteTime(original.handle(), lastWrite));
+    Check(files.GetLastWriteTime(original.Handle(), lastWrite));
     Check(original.Close());
-    Check(files.SetLastWriteTime(copy.handle(), lastWrite));
+    Check(files.SetLastWriteTime(copy.Handle(), lastWrite));
     Check(copy.Complete());
 }
 
@@ -125,11 +125,13 @@ bool IsLeftoverTemporaryName(std::wstring_view name) {
 }
 
 void RemoveLeftoverTemporaries(FileSystem& files, const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    if (files.ListFiles(folder, names) != 0)
+    std::vector<FileEntry> entries;
+    if (files.ListFiles(folder, entries) != 0)
         return;
-    std::sort(names.begin(), names.end());
-    for (const std::wstring& name : names)
-        if (IsLeftoverTemporaryName(name))
-            files.Delete(JoinPath(folder, name)); // one that cannot go stays: it harms nothing
+    std::sort(entries.begin(), entries.end(),
+              [](const FileEntry& a, const FileEntry& b) { return a.name < b.name; });
+    for (const FileEntry& entry : entries)
+        if (IsLeftoverTemporaryName(entry.name))
+            files.Delete(
+                JoinPath(folder, entry.name)); // one that cannot go stays: it harms nothing
 }

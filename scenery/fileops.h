@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "scenery/filesystem.h"
+#include "base/filesystem.h"
 #include "scenery/stream.h"
 
 // The building blocks the verbs share: handles that close themselves, files written under a
@@ -40,7 +40,7 @@ public:
         if (open_)
             Close();
     }
-    FileHandle handle() const { return handle_; }
+    FileHandle Handle() const { return handle_; }
 
 private:
     SystemError Opened(SystemError error) {
@@ -71,7 +71,7 @@ public:
     // Creates the file under a name that no existing file has.
     SystemError Create(bool shareRead);
     SystemError Write(const void* data, std::uint32_t size) {
-        return files_.Write(file_.handle(), data, size);
+        return files_.Write(file_.Handle(), data, size);
     }
     // Flushes the data to the disk and closes the file.
     SystemError Complete();
@@ -81,14 +81,14 @@ public:
     // Leaves the file where it is, as it holds a text that is nowhere else.
     void Keep() { kept_ = true; }
 
-    FileHandle handle() const { return file_.handle(); }
-    const std::wstring& temporary() const { return temporary_; }
+    FileHandle Handle() const { return file_.Handle(); }
+    const std::wstring& Temporary() const { return temporary_; }
 
 private:
     FileSystem& files_;
     OpenFile file_;
     std::wstring destination_;
-    std::wstring_view ending_;
+    std::wstring ending_;
     std::wstring temporary_;
     bool created_ = false;
     bool placed_ = false;

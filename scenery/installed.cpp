@@ -59,8 +59,8 @@ bool IsInstalledLibrary(FileSystem& files, const std::wstring& configPath,
     OpenFile library(files);
     if (config.OpenForReading(configPath) != 0 || library.OpenForReading(libraryPath) != 0)
         return false;
-    FileSource configBytes(files, config.handle());
-    FileSource libraryBytes(files, library.handle());
+    FileSource configBytes(files, config.Handle());
+    FileSource libraryBytes(files, library.Handle());
     ComparingSink compare(configBytes);
     try {
         RenumberAreas(libraryBytes, compare);

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "base/error.h"
+#include "base/filesystem.h"
 #include "base/widetext.h"
 #include "scenery/fileops.h"
-#include "scenery/filesystem.h"
 #include "scenery/renumber.h"
 
 namespace {
@@ -49,12 +49,12 @@ void BackUp(FileSystem& files, const std::wstring& target, std::wstring backup) 
     PendingFile copy(files, backup);
     if (copy.Create(/*shareRead=*/false) != 0)
         throw Error(cannotCreate);
-    if (const std::optional<CopyFailure> failure = CopyBytes(files, original.handle(), copy))
+    if (const std::optional<CopyFailure> failure = CopyBytes(files, original.Handle(), copy))
         throw Error(failure->reading ? "Stream read error" : "Stream write error");
     std::uint64_t lastWrite = 0;
-    if (files.GetLastWriteTime(original.handle(), lastWrite) != 0 || original.Close() != 0)
+    if (files.GetLastWriteTime(original.Handle(), lastWrite) != 0 || original.Close() != 0)
         throw Error("Stream read error");
-    if (files.SetLastWriteTime(copy.handle(), ToDosTimeResolution(lastWrite)) != 0 ||
+    if (files.SetLastWriteTime(copy.Handle(), ToDosTimeResolution(lastWrite)) != 0 ||
         copy.Complete() != 0)
         throw Error("Stream write error");
     if (copy.PutInPlace() != 0)
@@ -85,18 +85,13 @@ ReplaceOutcome ReplaceSceneryConfiguration(FileSystem& files, const std::wstring
 
     PendingFile replacement(files, target);
     Check(replacement.Create(/*shareRead=*/true));
-    FileSource in(files, source.handle());
+    FileSource in(files, source.Handle());
     FileSink out(replacement);
     RenumberAreas(in, out);
     Check(source.Close());
     Check(replacement.Complete());
     Check(replacement.PutInPlace());
     return ReplaceOutcome::Replaced;
-}
-
-ReplaceOutcome ReplaceSceneryConfiguration(const std::wstring& folder,
-                                           const std::wstring& sourcePath) {
-    return ReplaceSceneryConfiguration(SystemFileSystem(), folder, sourcePath);
 }
 
 ReplaceOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& folder,

@@ -9,11 +9,12 @@ enum class ReplaceOutcome {
     Replaced,
 };
 
+// How both programs report TargetMissing.
+inline constexpr char kWrongFolderText[] = "Wrong FS Folder";
+
 // Installs the configuration at `sourcePath` as `folder`\scenery.cfg, renumbered, after saving
 // the current file as scenery.old. Raises Error on any failure, and then scenery.cfg is exactly
 // as it was.
-ReplaceOutcome ReplaceSceneryConfiguration(const std::wstring& folder,
-                                           const std::wstring& sourcePath);
 ReplaceOutcome ReplaceSceneryConfiguration(FileSystem& files, const std::wstring& folder,
                                            const std::wstring& sourcePath);
 

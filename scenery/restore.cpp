@@ -41,7 +41,7 @@ RestoreOutcome RestoreSceneryConfiguration(FileSystem& files, const std::wstring
         if (restored.PutInPlaceAs(backup) != 0) {
             restored.Keep();
             throw Error(IoErrorMessage(error) + "; scenery.old is now in " +
-                        ToUtf8(restored.temporary()));
+                        ToUtf8(restored.Temporary()));
         }
         RaiseIoError(error);
     }

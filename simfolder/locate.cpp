@@ -3,14 +3,12 @@
 #include <optional>
 
 #include "base/error.h"
-#include "base/folders.h"
+#include "base/filesystem.h"
 #include "base/widetext.h"
 #include "simfolder/registry.h"
 
 namespace {
 
-constexpr std::wstring_view kProgramFilesFolder = L"c:\\Program Files";
-static_assert(kDefaultSimulatorFolder.starts_with(kProgramFilesFolder));
 constexpr std::wstring_view kSceneryMarker = L"SCENEDB";
 
 [[noreturn]] void RaiseValueError(const char* format) {
@@ -41,42 +39,29 @@ std::optional<std::wstring> RegisteredFolder(Registry& registry) {
 }
 
 // The working directory when it looks like the simulator's folder.
-std::wstring SimulatorWorkingDirectory() {
-    const std::wstring folder = CurrentDirectory();
+std::wstring SimulatorWorkingDirectory(FileSystem& files) {
+    const std::wstring folder = WorkingDirectory(files);
     if (folder.empty())
         return {};
     // A drive root already ends in its backslash.
     const std::wstring marker =
         (folder.back() == L'\\' ? L"" : L"\\") + std::wstring(kSceneryMarker);
-    return IsDirectory(folder + marker) ? folder : std::wstring();
+    return IsDirectory(files, folder + marker) ? folder : std::wstring();
 }
 
 } // namespace
 
-UsualFolders SystemUsualFolders() {
-    UsualFolders folders{std::wstring(kDefaultSimulatorFolder), {}};
-    const std::wstring programFilesX86 = ProgramFilesX86Folder();
-    if (!programFilesX86.empty())
-        folders.programFilesX86 =
-            programFilesX86 +
-            std::wstring(kDefaultSimulatorFolder.substr(kProgramFilesFolder.size()));
-    return folders;
-}
-
-std::wstring LocateSimulatorFolder() {
-    return LocateSimulatorFolder(SystemRegistry(), SystemUsualFolders());
-}
-
-std::wstring LocateSimulatorFolder(Registry& registry, const UsualFolders& usualFolders) {
+std::wstring LocateSimulatorFolder(FileSystem& files, Registry& registry,
+                                   const UsualFolders& usualFolders) {
     if (const std::optional<std::wstring> registered = RegisteredFolder(registry)) {
         // A folder the registry names but that is gone is not replaced by the usual ones.
-        if (IsDirectory(*registered))
+        if (IsDirectory(files, *registered))
             return *registered;
     } else {
         for (const std::wstring* usual :
              {&usualFolders.programFiles, &usualFolders.programFilesX86})
-            if (!usual->empty() && IsDirectory(*usual))
+            if (!usual->empty() && IsDirectory(files, *usual))
                 return *usual;
     }
-    return SimulatorWorkingDirectory();
+    return SimulatorWorkingDirectory(files);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+class FileSystem;
 class Registry;
 
 // Where the simulator's setup records its folder, under HKEY_LOCAL_MACHINE.
@@ -25,6 +26,10 @@ struct UsualFolders {
 UsualFolders SystemUsualFolders();
 
 // The folder of Flight Simulator 9, without a trailing backslash (a drive root keeps its own),
-// or empty when none is found. Raises Error when the registry entry has the wrong type.
-std::wstring LocateSimulatorFolder();
-std::wstring LocateSimulatorFolder(Registry& registry, const UsualFolders& usualFolders);
+// or empty when none is found: the folder the registry names, else the first usual folder that
+// exists, else the working directory when it has a SCENEDB folder. Raises Error when the registry
+// entry has the wrong type or cannot be read.
+std::wstring LocateSimulatorFolder(FileSystem& files, Registry& registry,
+                                   const UsualFolders& usualFolders);
+// The same with the system's registry and usual folders.
+std::wstring LocateSimulatorFolder(FileSystem& files);

@@ -1,7 +1,7 @@
 #include "ui/applicationwindow.h"
 
 #include "base/error.h"
-#include "base/folders.h"
+#include "base/knownpaths.h"
 #include "ui/form1design.h"
 #include "ui/texts.h"
 #include "ui/win32helpers.h"

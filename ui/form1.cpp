@@ -3,22 +3,32 @@
 #include <algorithm>
 
 #include "base/error.h"
-#include "base/folders.h"
+#include "base/filesystem.h"
+#include "scenery/library.h"
 #include "ui/texts.h"
 
-std::wstring TDirectoryEdit::DialogStart() const {
+std::wstring TDirectoryEdit::DialogStart(FileSystem& files) const {
     const std::wstring& start = text.empty() ? initialDir : text;
-    return start.empty() || !IsDirectory(start) ? L"\\" : start;
+    return start.empty() || !IsDirectory(files, start) ? L"\\" : start;
 }
 
 void TFileListBox::SetDirectory(const std::wstring& folder) {
     if (folder.empty() || SameTextIgnoringCase(folder, directory_))
         return;
-    if (const unsigned long error = SetWorkingDirectory(folder))
+    const std::wstring previous = WorkingDirectory(files_);
+    if (const SystemError error = files_.SetWorkingDirectory(folder))
         RaiseIoError(error);
     // The working directory's own spelling: a full path, whatever form `folder` had.
-    directory_ = CurrentDirectory();
-    items_ = ListLibraryFiles(directory_);
+    const std::wstring directory = WorkingDirectory(files_);
+    std::vector<std::wstring> items;
+    try {
+        items = ListLibraries(files_, directory);
+    } catch (const Error&) {
+        files_.SetWorkingDirectory(previous); // a folder that cannot be listed changes nothing
+        throw;
+    }
+    directory_ = directory;
+    items_ = std::move(items);
     itemIndex = -1;
     ++revision_;
 }
@@ -29,18 +39,18 @@ std::wstring TFileListBox::FileName() const {
     return JoinPath(directory_, items_[size_t(itemIndex)]);
 }
 
-TForm1::TForm1(Desktop& desktop, Operations operations)
-    : desktop_(desktop), operations_(std::move(operations)) {
+TForm1::TForm1(Desktop& desktop, Operations operations, FileSystem& files)
+    : fileListBox1(files), desktop_(desktop), operations_(std::move(operations)), files_(files) {
     // The list starts on the folder the process started in.
-    fileListBox1.SetDirectory(CurrentDirectory());
+    fileListBox1.SetDirectory(WorkingDirectory(files_));
 }
 
 void TForm1::FormCreate() {
-    programFolder = FolderOfPath(ExecutablePath());
+    programFolder = FolderOfPath(operations_.executablePath());
     simulatorFolder = operations_.locateSimulatorFolder();
     directoryEdit1.initialDir = simulatorFolder;
     directoryEdit1.text = simulatorFolder;
-    SetWorkingDirectory(simulatorFolder); // an empty or missing folder is no error here
+    files_.SetWorkingDirectory(simulatorFolder); // an empty or missing folder is no error here
     fileListBox1.SetDirectory(simulatorFolder);
     desktop_.ProcessMessages();
 }
@@ -49,7 +59,7 @@ void TForm1::FormCreate() {
 // dialog's start folder, which becomes the simulator folder all the same.
 void TForm1::DirectoryEdit1AfterDialog(const std::wstring& name, bool& /*action*/) {
     simulatorFolder = name;
-    SetWorkingDirectory(simulatorFolder); // failure ignored, as in FormCreate
+    files_.SetWorkingDirectory(simulatorFolder); // failure ignored, as in FormCreate
     fileListBox1.SetDirectory(simulatorFolder);
     desktop_.ProcessMessages();
 }
@@ -59,7 +69,9 @@ void TForm1::Button1Click() {
     label1Caption = path;
     switch (operations_.replaceSceneryConfiguration(simulatorFolder, path)) {
     case ReplaceOutcome::TargetMissing:
-        desktop_.ShowErrorMessage(kWrongFolderText);
+        // ASCII text: each character widens as it is.
+        desktop_.ShowErrorMessage(
+            std::wstring(std::begin(kWrongFolderText), std::end(kWrongFolderText) - 1));
         break;
     case ReplaceOutcome::Replaced:
         // One replacement per run: nothing enables the button again.
@@ -70,18 +82,18 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::FormClose() {
-    SetWorkingDirectory(programFolder); // failure ignored
+    files_.SetWorkingDirectory(programFolder); // failure ignored
 }
 
 void TForm1::DirectoryEdit1ButtonClick() {
-    const std::wstring start = directoryEdit1.DialogStart();
+    const std::wstring start = directoryEdit1.DialogStart(files_);
     const std::optional<std::wstring> chosen = desktop_.SelectDirectory(start);
     std::wstring name = chosen.value_or(start);
     bool action = chosen.has_value();
     DirectoryEdit1AfterDialog(name, action);
     if (action) {
         directoryEdit1.text = name;
-        if (IsDirectory(name))
+        if (IsDirectory(files_, name))
             directoryEdit1.initialDir = name;
     }
 }

@@ -7,6 +7,8 @@
 #include "scenery/replace.h"
 #include "ui/desktop.h"
 
+class FileSystem;
+
 // The folder field: a text and the folder its dialog falls back on.
 struct TDirectoryEdit {
     std::wstring text = L"DirectoryEdit1";
@@ -14,14 +16,17 @@ struct TDirectoryEdit {
 
     // Where the dialog opens: the text, else the initial folder, else "\" (which the dialog shows
     // as the working directory) when that is empty too or names no existing folder.
-    std::wstring DialogStart() const;
+    std::wstring DialogStart(FileSystem& files) const;
 };
 
 // The list of the "*.cbi" files of one folder, sorted without regard to case.
 class TFileListBox {
 public:
+    explicit TFileListBox(FileSystem& files) : files_(files) {}
+
     // Shows `folder` and makes it the working directory. The folder already shown and empty text
-    // change nothing; a folder that does not exist raises an I/O error and changes nothing.
+    // change nothing; a folder that does not exist or cannot be listed raises an I/O error and
+    // changes nothing.
     void SetDirectory(const std::wstring& folder);
     const std::wstring& Directory() const { return directory_; }
     const std::vector<std::wstring>& Items() const { return items_; }
@@ -33,13 +38,16 @@ public:
     std::wstring FileName() const;
 
 private:
+    FileSystem& files_;
     std::wstring directory_;
     std::vector<std::wstring> items_;
     unsigned revision_ = 0;
 };
 
-// The work the window hands on: folder discovery and the replacement of scenery.cfg.
+// The work the window hands on: folder discovery and the replacement of scenery.cfg; and where
+// its own executable is, for the folder it goes back to.
 struct Operations {
+    std::function<std::wstring()> executablePath;
     std::function<std::wstring()> locateSimulatorFolder;
     std::function<ReplaceOutcome(const std::wstring& folder, const std::wstring& sourcePath)>
         replaceSceneryConfiguration;
@@ -49,7 +57,8 @@ struct Operations {
 // state in real controls and routes their events here.
 class TForm1 {
 public:
-    TForm1(Desktop& desktop, Operations operations);
+    // `files` is what the handlers list and make the working directory.
+    TForm1(Desktop& desktop, Operations operations, FileSystem& files);
 
     void FormCreate();
     void DirectoryEdit1AfterDialog(const std::wstring& name, bool& action);
@@ -73,7 +82,7 @@ public:
 private:
     Desktop& desktop_;
     Operations operations_;
+    FileSystem& files_;
 };
 
 inline constexpr wchar_t kDoneText[] = L"DONE!!! , original file saved as scenery.old";
-inline constexpr wchar_t kWrongFolderText[] = L"Wrong FS Folder";

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "base/filesystem.h"
 #include "ui/applicationwindow.h"
 #include "ui/form1design.h"
 #include "ui/win32helpers.h"
@@ -30,8 +31,8 @@ void PlaceForm1(HWND window, unsigned dpi) {
 
 Form1Window::Form1Window(HINSTANCE instance, Desktop& desktop, Operations operations,
                          ApplicationWindow& application, bool endsApplication)
-    : desktop_(desktop), form_(*this, std::move(operations)), application_(application),
-      endsApplication_(endsApplication) {
+    : desktop_(desktop), form_(*this, std::move(operations), SystemFileSystem()),
+      application_(application), endsApplication_(endsApplication) {
     RegisterWindowClass(instance, kClassName,
                         ObjectWindowProc<Form1Window, &Form1Window::HandleMessage>);
     // Owned by the application window, which carries the taskbar button in its place.

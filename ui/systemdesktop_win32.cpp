@@ -3,7 +3,8 @@
 #include <shobjidl.h>
 
 #include "base/error.h"
-#include "base/folders.h"
+#include "base/filesystem.h"
+#include "base/knownpaths.h"
 #include "ui/texts.h"
 
 namespace {
@@ -39,7 +40,7 @@ std::wstring FullPath(const std::wstring& path) {
 } // namespace
 
 std::wstring FolderDialogStart(const std::wstring& start) {
-    return start == L"\\" ? CurrentDirectory() : FullPath(start);
+    return start == L"\\" ? WorkingDirectory(SystemFileSystem()) : FullPath(start);
 }
 
 std::optional<std::wstring> SystemDesktop::SelectDirectory(const std::wstring& start) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/path.h" // JoinPath, FolderOfPath, MatchesLibraryMask
+#include "base/path.h" // JoinPath, FolderOfPath
 #include "base/text.h" // case rules, ErrorBoxText
 
 // Text rules of the window, kept apart from Win32 so that they read and test as plain functions.

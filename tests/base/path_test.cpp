@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/namedrows.h"
+
 namespace {
 
 struct ResolveCase {
@@ -12,10 +14,6 @@ struct ResolveCase {
     std::wstring path;
     std::wstring resolved;
 };
-
-void PrintTo(const ResolveCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class ResolvePathCases : public testing::TestWithParam<ResolveCase> {};
 
@@ -38,17 +36,13 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"Network", L"C:\\fs9", L"\\\\server\\share\\a\\..\\b", L"\\\\server\\share\\b"},
         ResolveCase{"NetworkShareIsTheTop", L"\\\\server\\share\\fs9", L"..\\..\\x",
                     L"\\\\server\\share\\x"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName);
 
 struct NameCase {
     const char* name;
     std::wstring fileName;
     std::string problem; // empty when Windows can hold the name
 };
-
-void PrintTo(const NameCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class FileNameCases : public testing::TestWithParam<NameCase> {};
 
@@ -80,7 +74,33 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"Tab", L"a\tb", "it holds a control character"},
                     NameCase{"TrailingDot", L"Europe.", "it ends in a dot or a space"},
                     NameCase{"TrailingSpace", L"Europe.cbi ", "it ends in a dot or a space"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName);
+
+struct FolderCase {
+    const char* name;
+    std::wstring path;
+    std::wstring folder;
+};
+
+class FolderOfPathCases : public testing::TestWithParam<FolderCase> {};
+
+TEST_P(FolderOfPathCases, KeepsOnlyADriveRootsBackslash) {
+    EXPECT_EQ(FolderOfPath(GetParam().path), GetParam().folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , FolderOfPathCases,
+    testing::Values(FolderCase{"Nested", L"C:\\Tools\\Switch\\a.exe", L"C:\\Tools\\Switch"},
+                    FolderCase{"DriveRoot", L"C:\\a.exe", L"C:\\"},
+                    FolderCase{"Network", L"\\\\server\\share\\a.exe", L"\\\\server\\share"},
+                    FolderCase{"NoFolder", L"a.exe", L""}),
+    RowName);
+
+TEST(JoinPath, OneBackslashBetween) {
+    EXPECT_EQ(JoinPath(L"C:\\fs9", L"a.cbi"), L"C:\\fs9\\a.cbi");
+    EXPECT_EQ(JoinPath(L"C:\\", L"a.cbi"), L"C:\\a.cbi");
+    EXPECT_EQ(JoinPath(L"", L"a.cbi"), L"\\a.cbi");
+}
 
 TEST(PathParts, EndingsAndFolders) {
     EXPECT_TRUE(HasFileEnding(L"Europe.cbi"));

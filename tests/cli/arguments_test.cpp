@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/namedrows.h"
+
 namespace {
 
 struct ArgumentCase {
@@ -16,10 +18,6 @@ struct ArgumentCase {
     std::optional<std::wstring> folder = std::nullopt;
     bool force = false;
 };
-
-void PrintTo(const ArgumentCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const ArgumentCase kArgumentCases[] = {
     {"List", {L"list"}, L"", Verb::List},
@@ -88,8 +86,7 @@ TEST_P(ArgumentCases, ParseAsDocumented) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, ArgumentCases, testing::ValuesIn(kArgumentCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, ArgumentCases, testing::ValuesIn(kArgumentCases), RowName);
 
 TEST(Help, NamesEveryCommandAndExitCode) {
     const std::wstring help = HelpText();

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 
+#include "base/filesystem.h"
 #include "base/widetext.h"
 #include "cli/console.h"
-#include "scenery/filesystem.h"
+#include "support/fill.h"
+#include "support/namedrows.h"
 #include "support/tempfolder.h"
 #include "version.h"
 
@@ -43,12 +45,8 @@ struct Simulator {
         WriteFileBytes(outside / L"Other.cbi", kOther);
     }
     // `text` with {sim} and {outside} replaced by the folders' paths.
-    std::wstring Filled(std::wstring text) const {
-        for (const auto& [name, path] :
-             {std::pair{L"{sim}", sim.path()}, std::pair{L"{outside}", outside.path()}})
-            for (size_t at; (at = text.find(name)) != std::wstring::npos;)
-                text.replace(at, std::wcslen(name), path);
-        return text;
+    std::wstring Filled(const std::wstring& text) const {
+        return ::Filled(text, {{L"{sim}", sim.Path()}, {L"{outside}", outside.Path()}});
     }
 
     TempFolder sim{L"sceneryswitch-cli"};
@@ -66,10 +64,6 @@ struct CommandCase {
     std::wstring created = L"";     // a file the command adds to the folder
     std::string createdBytes = "";
 };
-
-void PrintTo(const CommandCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const std::wstring kUsage = L"Usage: sceneryswitch-cli [--folder DIR] [--force] COMMAND [LIBRARY]";
 const std::wstring kTryHelp = L"Try 'sceneryswitch-cli --help' for more.";
@@ -192,7 +186,7 @@ TEST_P(CommandCases, PrintAndChangeOnlyWhatTheyShould) {
     const bool ownFolder =
         std::find(c.arguments.begin(), c.arguments.end(), L"--folder") != c.arguments.end();
     if (!ownFolder)
-        arguments = {L"--folder", simulator.sim.path()};
+        arguments = {L"--folder", simulator.sim.Path()};
     for (const std::wstring& argument : c.arguments)
         arguments.push_back(simulator.Filled(argument));
     CapturingConsole console;
@@ -218,12 +212,11 @@ TEST_P(CommandCases, PrintAndChangeOnlyWhatTheyShould) {
     EXPECT_EQ(simulator.sim.Names(), names);
 }
 
-INSTANTIATE_TEST_SUITE_P(OnRealFiles, CommandCases, testing::ValuesIn(kCommandCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(OnRealFiles, CommandCases, testing::ValuesIn(kCommandCases), RowName);
 
 TEST(Commands, ListMarkMovesWithInstallAndRestore) {
     Simulator simulator;
-    const std::wstring folder = simulator.sim.path();
+    const std::wstring folder = simulator.sim.Path();
     const auto list = [&] {
         CapturingConsole console;
         RunCommandLine({L"--folder", folder, L"list"}, SystemFileSystem(), console);

@@ -108,13 +108,13 @@ TEST(Program, ExitCodesAndStreamsAsAScriptSeesThem) {
          {L"--folder", L"{sim}", L"restore"},
          3,
          "",
-         "sceneryswitch-cli: Cannot open file " + ToUtf8(sim.path()) + "\\scenery.old.\r\n"},
+         "sceneryswitch-cli: Cannot open file " + ToUtf8(sim.Path()) + "\\scenery.old.\r\n"},
     };
     for (const ExitCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::wstring> arguments;
         for (const std::wstring& argument : c.arguments)
-            arguments.push_back(argument == L"{sim}" ? sim.path() : argument);
+            arguments.push_back(argument == L"{sim}" ? sim.Path() : argument);
         const ProgramRun run = RunProgram(arguments);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.out.substr(0, c.out.size()), c.out);
@@ -131,14 +131,14 @@ TEST(Program, RedirectedOutputIsUtf8WithoutAByteOrderMark) {
     WriteFileBytes(sim / L"scenery.cfg", kLibrary);
     WriteFileBytes(sim / L"\u0395\u03bb\u03bb\u03ac\u03b4\u03b1.cbi", kLibrary);
 
-    const ProgramRun list = RunProgram({L"--folder", sim.path(), L"list"});
+    const ProgramRun list = RunProgram({L"--folder", sim.Path(), L"list"});
     EXPECT_EQ(list.exitCode, 0u);
     EXPECT_EQ(list.out, "* \xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1.cbi\r\n");
 
-    const ProgramRun restore = RunProgram({L"--folder", sim.path(), L"restore"});
+    const ProgramRun restore = RunProgram({L"--folder", sim.Path(), L"restore"});
     EXPECT_EQ(restore.exitCode, 3u);
     EXPECT_EQ(restore.err,
-              "sceneryswitch-cli: Cannot open file " + ToUtf8(sim.path()) + "\\scenery.old.\r\n");
+              "sceneryswitch-cli: Cannot open file " + ToUtf8(sim.Path()) + "\\scenery.old.\r\n");
     EXPECT_NE(restore.err.find("\xD0\x96\xE6\x97\xA5\xE6\x9C\xAC"), std::string::npos);
 }
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
+#include "base/filesystem.h"
 #include "base/widetext.h"
-#include "scenery/filesystem.h"
 #include "support/errorof.h"
 #include "support/tempfolder.h"
 
@@ -47,7 +47,7 @@ struct CheckFixture {
 TEST(Check, ReportsEachKindOfBrokenArea) {
     CheckFixture fixture;
     const CheckReport report =
-        CheckSceneryLibrary(SystemFileSystem(), fixture.sim.path(), fixture.Library());
+        CheckSceneryLibrary(SystemFileSystem(), fixture.sim.Path(), fixture.Library());
 
     std::vector<std::wstring> lines;
     for (const AreaProblem& problem : report.problems)
@@ -70,7 +70,7 @@ TEST(Check, ASoundLibraryHasNoProblems) {
     CheckFixture fixture;
     WriteFileBytes(fixture.Library(), "[Area.001]\r\nLocal=Scenery\\World\r\n");
     const CheckReport report =
-        CheckSceneryLibrary(SystemFileSystem(), fixture.sim.path(), fixture.Library());
+        CheckSceneryLibrary(SystemFileSystem(), fixture.sim.Path(), fixture.Library());
     EXPECT_TRUE(report.problems.empty());
     EXPECT_EQ(DescribeSummary(report), L"1 area, no problems");
 }
@@ -78,7 +78,7 @@ TEST(Check, ASoundLibraryHasNoProblems) {
 TEST(Check, AMissingLibraryIsAnError) {
     CheckFixture fixture;
     EXPECT_EQ(ErrorOf([&] {
-                  CheckSceneryLibrary(SystemFileSystem(), fixture.sim.path(),
+                  CheckSceneryLibrary(SystemFileSystem(), fixture.sim.Path(),
                                       fixture.sim / L"gone.cbi");
               }),
               "File not found");

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scenery/filesystem.h"
-#include "support/tempfolder.h"
+#include "support/memoryfilesystem.h"
 
 namespace {
 
@@ -56,25 +55,24 @@ TEST(InstalledLibrary, IsTheOneWhoseRenumberingGivesSceneryCfg) {
          BigInstalled().substr(0, 1) + "x" + BigInstalled().substr(2), false},
         {"big, differs at the very end", Big("\n"), BigInstalled() + "\r\n", false},
     };
-    TempFolder folder;
+    MemoryFileSystem files;
     for (const MarkCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFileBytes(folder / L"scenery.cfg", c.config);
-        WriteFileBytes(folder / L"library.cbi", c.library);
-        EXPECT_EQ(IsInstalledLibrary(SystemFileSystem(), folder / L"scenery.cfg",
-                                     folder / L"library.cbi"),
+        files.AddFile(L"C:\\FS9\\scenery.cfg", c.config);
+        files.AddFile(L"C:\\FS9\\library.cbi", c.library);
+        EXPECT_EQ(IsInstalledLibrary(files, L"C:\\FS9\\scenery.cfg", L"C:\\FS9\\library.cbi"),
                   c.installed);
+        EXPECT_EQ(files.OpenHandles(), 0u);
     }
 }
 
 TEST(InstalledLibrary, AFileThatCannotBeReadMatchesNothing) {
-    TempFolder folder;
-    WriteFileBytes(folder / L"library.cbi", kLibrary);
-    EXPECT_FALSE(
-        IsInstalledLibrary(SystemFileSystem(), folder / L"scenery.cfg", folder / L"library.cbi"));
-    WriteFileBytes(folder / L"scenery.cfg", kInstalled);
-    EXPECT_FALSE(
-        IsInstalledLibrary(SystemFileSystem(), folder / L"scenery.cfg", folder / L"gone.cbi"));
+    MemoryFileSystem files;
+    files.AddFile(L"C:\\FS9\\library.cbi", kLibrary);
+    EXPECT_FALSE(IsInstalledLibrary(files, L"C:\\FS9\\scenery.cfg", L"C:\\FS9\\library.cbi"));
+    files.AddFile(L"C:\\FS9\\scenery.cfg", kInstalled);
+    EXPECT_FALSE(IsInstalledLibrary(files, L"C:\\FS9\\scenery.cfg", L"C:\\FS9\\gone.cbi"));
+    EXPECT_EQ(files.OpenHandles(), 0u);
 }
 
 } // namespace

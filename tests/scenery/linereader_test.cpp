@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/memorystreams.h"
+#include "support/namedrows.h"
 
 namespace {
 
@@ -14,10 +15,6 @@ struct LineCase {
     std::string input;
     std::vector<std::string> lines;
 };
-
-void PrintTo(const LineCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const LineCase kLineCases[] = {
     {"Empty", "", {}},
@@ -52,7 +49,6 @@ TEST_P(LineReaderCases, SplitAsTheRenumberingDoes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, LineReaderCases, testing::ValuesIn(kLineCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, LineReaderCases, testing::ValuesIn(kLineCases), RowName);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "fuzz/renumber_model.h"
 #include "support/memorystreams.h"
+#include "support/namedrows.h"
 
 namespace {
 
@@ -70,10 +71,6 @@ const Case kCases[] = {
          Repeat("Title=plain line\r\n", 8)},
 };
 
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class RenumberCases : public testing::TestWithParam<Case> {};
 
 TEST_P(RenumberCases, MatchesAtEveryBlockBoundary) {
@@ -83,8 +80,7 @@ TEST_P(RenumberCases, MatchesAtEveryBlockBoundary) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, RenumberCases, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lines, RenumberCases, testing::ValuesIn(kCases), RowName);
 
 TEST(RenumberAreas, HeadersAreZeroFilledToThreeDigitsAndLayersNever) {
     std::string input;

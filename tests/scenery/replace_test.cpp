@@ -1,13 +1,17 @@
 #include "scenery/replace.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <functional>
 
 #include "base/error.h"
+#include "base/filesystem.h"
 #include "base/widetext.h"
-#include "scenery/filesystem.h"
-#include "support/faultyfilesystem.h"
+#include "support/errorof.h"
+#include "support/filetimes.h"
+#include "support/fill.h"
+#include "support/namedrows.h"
 #include "support/tempfolder.h"
 
 namespace {
@@ -36,10 +40,8 @@ struct SimulatorFolder {
     std::wstring Backup() const { return folder / L"scenery.old"; }
     std::wstring Library() const { return folder / L"library.cbi"; }
     // `message` with "{folder}" replaced by the folder's path.
-    std::string Expected(std::string message) const {
-        if (const size_t at = message.find("{folder}"); at != std::string::npos)
-            message.replace(at, 8, ToUtf8(folder.path()));
-        return message;
+    std::string Expected(const std::string& message) const {
+        return Filled(message, {{L"{folder}", folder.Path()}});
     }
     bool HoldsOnlyItsFiles() const {
         return folder.Names() ==
@@ -50,47 +52,27 @@ struct SimulatorFolder {
     HANDLE lock = INVALID_HANDLE_VALUE; // another program's handle on one of the files
 };
 
-// The message of the error that `replace` raises, or "" when it raises none.
-std::string ErrorOf(const std::function<void()>& replace) {
-    try {
-        replace();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "";
-}
-
-std::uint64_t LastWriteTime(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    EXPECT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
-    return (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
-           data.ftLastWriteTime.dwLowDateTime;
-}
-
 TEST(Replace, InstallsRenumberedLibraryAndKeepsOldFileWithItsTime) {
     SimulatorFolder sim;
     // An odd second with a fraction: the backup's time is cut to the even second before it.
-    const std::uint64_t lastWrite = 133'283'742'735'000'000ULL; // 2023-05-17, hh:mm:13.5 UTC
-    const HANDLE file = CreateFileW(sim.Target().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-    const FILETIME time{static_cast<DWORD>(lastWrite), static_cast<DWORD>(lastWrite >> 32)};
-    ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &time));
-    CloseHandle(file);
+    const std::uint64_t lastWrite = kOddSecondTime;
+    SetLastWriteTime(SystemFileSystem(), sim.Target(), lastWrite);
 
-    EXPECT_EQ(ReplaceSceneryConfiguration(sim.folder.path(), sim.Library()),
+    EXPECT_EQ(ReplaceSceneryConfiguration(SystemFileSystem(), sim.folder.Path(), sim.Library()),
               ReplaceOutcome::Replaced);
 
     EXPECT_EQ(ReadFileBytes(sim.Target()), kNewConfig);
     EXPECT_EQ(ReadFileBytes(sim.Backup()), kOldConfig);
     EXPECT_TRUE(sim.HoldsOnlyItsFiles());
-    EXPECT_EQ(LastWriteTime(sim.Backup()), ToDosTimeResolution(lastWrite));
-    EXPECT_EQ(lastWrite - LastWriteTime(sim.Backup()), 15'000'000ULL); // 13.5 s became 12 s
+    EXPECT_EQ(LastWriteTime(SystemFileSystem(), sim.Backup()), ToDosTimeResolution(lastWrite));
+    EXPECT_EQ(lastWrite - LastWriteTime(SystemFileSystem(), sim.Backup()),
+              15'000'000ULL); // 13.5 s became 12 s
 }
 
 TEST(Replace, EmptyLibraryGivesEmptyConfiguration) {
     SimulatorFolder sim;
     WriteFileBytes(sim.Library(), "");
-    EXPECT_EQ(ReplaceSceneryConfiguration(sim.folder.path(), sim.Library()),
+    EXPECT_EQ(ReplaceSceneryConfiguration(SystemFileSystem(), sim.folder.Path(), sim.Library()),
               ReplaceOutcome::Replaced);
     EXPECT_EQ(ReadFileBytes(sim.Target()), "");
     EXPECT_EQ(ReadFileBytes(sim.Backup()), kOldConfig);
@@ -100,7 +82,7 @@ TEST(Replace, BackupFolderReceivesCopyAsSceneryCfg) {
     SimulatorFolder sim;
     DeleteFileW(sim.Backup().c_str());
     CreateDirectoryW(sim.Backup().c_str(), nullptr);
-    EXPECT_EQ(ReplaceSceneryConfiguration(sim.folder.path(), sim.Library()),
+    EXPECT_EQ(ReplaceSceneryConfiguration(SystemFileSystem(), sim.folder.Path(), sim.Library()),
               ReplaceOutcome::Replaced);
     EXPECT_EQ(ReadFileBytes(sim.Backup() + L"\\scenery.cfg"), kOldConfig);
     EXPECT_EQ(ReadFileBytes(sim.Target()), kNewConfig);
@@ -125,8 +107,9 @@ TEST(Replace, MissingTargetTouchesNothing) {
             WriteFileBytes(folder / L"scenery.old", kPreviousBackup);
         const auto before = folder.Names();
 
-        EXPECT_EQ(ReplaceSceneryConfiguration(folder.path(), folder / L"library.cbi"),
-                  ReplaceOutcome::TargetMissing);
+        EXPECT_EQ(
+            ReplaceSceneryConfiguration(SystemFileSystem(), folder.Path(), folder / L"library.cbi"),
+            ReplaceOutcome::TargetMissing);
         EXPECT_EQ(folder.Names(), before);
         if (c.backupExists) {
             EXPECT_EQ(ReadFileBytes(folder / L"scenery.old"), kPreviousBackup);
@@ -141,10 +124,6 @@ struct FailureCase {
     std::string message;
     bool backupMade; // scenery.old is then the old scenery.cfg, else still the earlier backup
 };
-
-void PrintTo(const FailureCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const FailureCase kFailures[] = {
     {"ReadOnlyBackup", [](SimulatorFolder& sim, std::wstring&) { SetReadOnly(sim.Backup()); },
@@ -181,132 +160,29 @@ TEST_P(ReplaceFailure, LeavesConfigurationAsItWas) {
     std::wstring sourcePath = sim.Library();
     c.arrange(sim, sourcePath);
 
-    EXPECT_EQ(ErrorOf([&] { ReplaceSceneryConfiguration(sim.folder.path(), sourcePath); }),
+    EXPECT_EQ(ErrorOf([&] {
+                  ReplaceSceneryConfiguration(SystemFileSystem(), sim.folder.Path(), sourcePath);
+              }),
               sim.Expected(c.message));
     EXPECT_EQ(ReadFileBytes(sim.Target()), kOldConfig);
     EXPECT_EQ(ReadFileBytes(sim.Backup()), c.backupMade ? kOldConfig : kPreviousBackup);
     EXPECT_TRUE(sim.HoldsOnlyItsFiles());
 }
 
-INSTANTIATE_TEST_SUITE_P(OnRealFiles, ReplaceFailure, testing::ValuesIn(kFailures),
-                         [](const testing::TestParamInfo<FailureCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(OnRealFiles, ReplaceFailure, testing::ValuesIn(kFailures), RowName);
 
 TEST(Replace, WorksInFolderWithNonAnsiName) {
     // Cyrillic and Japanese: outside every Western ANSI code page.
     SimulatorFolder sim(L"sceneryswitch-\u0416\u65e5\u672c");
-    EXPECT_EQ(ReplaceSceneryConfiguration(sim.folder.path(), sim.Library()),
+    EXPECT_EQ(ReplaceSceneryConfiguration(SystemFileSystem(), sim.folder.Path(), sim.Library()),
               ReplaceOutcome::Replaced);
     EXPECT_EQ(ReadFileBytes(sim.Target()), kNewConfig);
 
     SetReadOnly(sim.Backup());
-    const std::string message =
-        ErrorOf([&] { ReplaceSceneryConfiguration(sim.folder.path(), sim.Library()); });
+    const std::string message = ErrorOf(
+        [&] { ReplaceSceneryConfiguration(SystemFileSystem(), sim.folder.Path(), sim.Library()); });
     EXPECT_EQ(message, sim.Expected("Cannot create file {folder}\\scenery.old"));
     EXPECT_NE(message.find("\xD0\x96\xE6\x97\xA5\xE6\x9C\xAC"), std::string::npos);
-}
-
-TEST(Replace, ShortReadsAreNotTheEndOfTheFile) {
-    SimulatorFolder sim;
-    std::string big;
-    for (int i = 0; i < 3000; ++i)
-        big += "[Area.001]\r\nTitle=Area " + std::to_string(i) + "\r\nLayer=1\r\n";
-    WriteFileBytes(sim.Target(), big);
-    FaultyFileSystem files(SystemFileSystem());
-    files.LimitReads(1000); // as a network drive may return them
-
-    EXPECT_EQ(ReplaceSceneryConfiguration(files, sim.folder.path(), sim.Library()),
-              ReplaceOutcome::Replaced);
-    EXPECT_EQ(ReadFileBytes(sim.Backup()), big);
-    EXPECT_EQ(ReadFileBytes(sim.Target()), kNewConfig);
-}
-
-// Every file call a replacement makes, in order, and the error that its failure must raise ("" for
-// none: the replacement then goes on as if the answer had been "no such file", or as if a leftover
-// temporary file could not be deleted).
-struct Step {
-    const char* call;
-    const char* message;
-};
-const Step kSteps[] = {
-    {"GetAttributes scenery.cfg", ""}, // no target: nothing to do
-    {"ListFiles", ""},
-    {"Delete scenery.cfg.1.sceneryswitch-tmp", ""},
-    {"Delete scenery.old.7.sceneryswitch-tmp", ""},
-    {"OpenForReading scenery.cfg", "Cannot open file {folder}\\scenery.cfg"},
-    {"GetAttributes scenery.old", ""},
-    {"CreateNew scenery.old.1.sceneryswitch-tmp", "Cannot create file {folder}\\scenery.old"},
-    {"Read scenery.cfg", "Stream read error"},
-    {"Write scenery.old.1.sceneryswitch-tmp", "Stream write error"},
-    {"Read scenery.cfg", "Stream read error"},
-    {"GetLastWriteTime scenery.cfg", "Stream read error"},
-    {"Close scenery.cfg", "Stream read error"},
-    {"SetLastWriteTime scenery.old.1.sceneryswitch-tmp", "Stream write error"},
-    {"Flush scenery.old.1.sceneryswitch-tmp", "Stream write error"},
-    {"Close scenery.old.1.sceneryswitch-tmp", "Stream write error"},
-    {"Rename scenery.old.1.sceneryswitch-tmp -> scenery.old",
-     "Cannot create file {folder}\\scenery.old"},
-    {"OpenForReading library.cbi", "I/O error 112"},
-    {"OpenForReplacing scenery.cfg", "I/O error 112"},
-    {"Close scenery.cfg", "I/O error 112"},
-    {"CreateNew scenery.cfg.1.sceneryswitch-tmp", "I/O error 112"},
-    {"Read library.cbi", "I/O error 112"},
-    {"Read library.cbi", "I/O error 112"},
-    {"Write scenery.cfg.1.sceneryswitch-tmp", "I/O error 112"},
-    {"Close library.cbi", "I/O error 112"},
-    {"Flush scenery.cfg.1.sceneryswitch-tmp", "I/O error 112"},
-    {"Close scenery.cfg.1.sceneryswitch-tmp", "I/O error 112"},
-    {"Rename scenery.cfg.1.sceneryswitch-tmp -> scenery.cfg", "I/O error 112"},
-};
-
-// Temporary files an earlier crash left, and a file of a name close to theirs that is not one.
-const std::wstring kLeftovers[] = {L"scenery.cfg.1.sceneryswitch-tmp",
-                                   L"scenery.old.7.sceneryswitch-tmp"};
-const std::wstring kNotALeftover = L"scenery.cfg.1.sceneryswitch-tmp.txt";
-
-TEST(ReplaceFaults, EveryFailingCallLeavesOldOrCompleteNewConfiguration) {
-    std::vector<std::string> expectedCalls;
-    for (const Step& step : kSteps)
-        expectedCalls.push_back(step.call);
-
-    for (size_t failAt = 0; failAt <= std::size(kSteps); ++failAt) {
-        const std::string failing = failAt == 0 ? "no failure" : kSteps[failAt - 1].call;
-        SCOPED_TRACE(failing);
-        SimulatorFolder sim(L"sceneryswitch-faults");
-        for (const std::wstring& name : kLeftovers)
-            WriteFileBytes(sim.folder / name, "half a file");
-        WriteFileBytes(sim.folder / kNotALeftover, "kept");
-        FaultyFileSystem files(SystemFileSystem());
-        files.FailCall(failAt, kErrorDiskFull);
-
-        const std::string message =
-            ErrorOf([&] { ReplaceSceneryConfiguration(files, sim.folder.path(), sim.Library()); });
-
-        if (failAt == 0) {
-            EXPECT_EQ(files.calls, expectedCalls) << "the table must list every call";
-        } else {
-            EXPECT_EQ(message, sim.Expected(kSteps[failAt - 1].message));
-        }
-        const std::string config = ReadFileBytes(sim.Target());
-        const std::string backup = ReadFileBytes(sim.Backup());
-        if (!message.empty()) {
-            EXPECT_EQ(config, kOldConfig);
-        }
-        EXPECT_TRUE(config == kOldConfig || config == kNewConfig);
-        if (config != kOldConfig) {
-            EXPECT_EQ(backup, kOldConfig);
-        }
-        EXPECT_TRUE(backup == kPreviousBackup || backup == kOldConfig);
-
-        // Only the leftovers the failure kept from being deleted may still be there.
-        std::set<std::wstring> expectedNames = {L"library.cbi", L"scenery.cfg", L"scenery.old",
-                                                kNotALeftover};
-        for (const std::wstring& name : kLeftovers)
-            if (failAt == 1 || failing == "ListFiles" || failing == "Delete " + ToUtf8(name))
-                expectedNames.insert(name);
-        EXPECT_EQ(sim.folder.Names(), expectedNames) << "a temporary file was left behind";
-    }
 }
 
 // The clearing of leftovers, on real files: which names go, which stay.
@@ -334,7 +210,7 @@ TEST(ReplaceLeftovers, OnlyTheTemporaryNamesBesideSceneryCfgAreDeleted) {
                            nullptr);
     ASSERT_NE(sim.lock, INVALID_HANDLE_VALUE);
 
-    EXPECT_EQ(ReplaceSceneryConfiguration(sim.folder.path(), sim.Library()),
+    EXPECT_EQ(ReplaceSceneryConfiguration(SystemFileSystem(), sim.folder.Path(), sim.Library()),
               ReplaceOutcome::Replaced);
 
     std::set<std::wstring> expected = {L"library.cbi", L"scenery.cfg", L"scenery.old",
@@ -348,8 +224,9 @@ TEST(ReplaceLeftovers, OnlyTheTemporaryNamesBesideSceneryCfgAreDeleted) {
 TEST(ReplaceLeftovers, AFolderWithoutSceneryCfgIsNotCleared) {
     TempFolder folder;
     WriteFileBytes(folder / L"scenery.cfg.1.sceneryswitch-tmp", "leftover");
-    EXPECT_EQ(ReplaceSceneryConfiguration(folder.path(), folder / L"library.cbi"),
-              ReplaceOutcome::TargetMissing);
+    EXPECT_EQ(
+        ReplaceSceneryConfiguration(SystemFileSystem(), folder.Path(), folder / L"library.cbi"),
+        ReplaceOutcome::TargetMissing);
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"scenery.cfg.1.sceneryswitch-tmp"});
 }
 

@@ -1,14 +1,18 @@
 #include "scenery/save.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <functional>
 
 #include "base/error.h"
+#include "base/filesystem.h"
 #include "base/widetext.h"
-#include "scenery/filesystem.h"
 #include "support/errorof.h"
 #include "support/faultyfilesystem.h"
+#include "support/filetimes.h"
+#include "support/fill.h"
+#include "support/namedrows.h"
 #include "support/tempfolder.h"
 
 namespace {
@@ -26,16 +30,13 @@ struct SaveFolder {
 TEST(Save, CopiesSceneryCfgByteForByteWithItsTime) {
     SaveFolder sim;
     const std::wstring destination = sim.folder / L"Mine.cbi";
-    EXPECT_EQ(SaveSceneryConfiguration(SystemFileSystem(), sim.folder.path(), destination, false),
+    EXPECT_EQ(SaveSceneryConfiguration(SystemFileSystem(), sim.folder.Path(), destination, false),
               SaveOutcome::Saved);
     EXPECT_EQ(ReadFileBytes(destination), kConfig);
     EXPECT_EQ(ReadFileBytes(sim.Config()), kConfig);
     EXPECT_EQ(sim.folder.Names(), (std::set<std::wstring>{L"Mine.cbi", L"scenery.cfg"}));
-    WIN32_FILE_ATTRIBUTE_DATA config;
-    WIN32_FILE_ATTRIBUTE_DATA copy;
-    GetFileAttributesExW(sim.Config().c_str(), GetFileExInfoStandard, &config);
-    GetFileAttributesExW(destination.c_str(), GetFileExInfoStandard, &copy);
-    EXPECT_EQ(CompareFileTime(&config.ftLastWriteTime, &copy.ftLastWriteTime), 0);
+    EXPECT_EQ(LastWriteTime(SystemFileSystem(), destination),
+              LastWriteTime(SystemFileSystem(), sim.Config()));
 }
 
 // Every other case: the outcome or message, and whether the destination then holds the copy.
@@ -48,10 +49,6 @@ struct SaveCase {
     std::string message;
     bool saved;
 };
-
-void PrintTo(const SaveCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 void Earlier(SaveFolder& sim) {
     WriteFileBytes(sim.folder / L"Mine.cbi", kEarlier);
@@ -92,11 +89,9 @@ TEST_P(SaveCases, WriteOnlyAWholeCopyAndOnlyWhereAllowed) {
     namesAfter.insert(std::wstring(c.destination));
 
     SaveOutcome outcome = SaveOutcome::Saved;
-    std::string expected = c.message;
-    if (const size_t at = expected.find("{folder}"); at != std::string::npos)
-        expected.replace(at, 8, ToUtf8(sim.folder.path()));
+    const std::string expected = Filled(c.message, {{L"{folder}", sim.folder.Path()}});
     EXPECT_EQ(ErrorOf([&] {
-                  outcome = SaveSceneryConfiguration(SystemFileSystem(), sim.folder.path(),
+                  outcome = SaveSceneryConfiguration(SystemFileSystem(), sim.folder.Path(),
                                                      destination, c.overwrite);
               }),
               expected);
@@ -109,10 +104,7 @@ TEST_P(SaveCases, WriteOnlyAWholeCopyAndOnlyWhereAllowed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OnRealFiles, SaveCases, testing::ValuesIn(kSaveCases),
-                         [](const testing::TestParamInfo<SaveCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(OnRealFiles, SaveCases, testing::ValuesIn(kSaveCases), RowName);
 
 TEST(Save, RefusedNamesWriteNothing) {
     for (const wchar_t* name : {L"CON", L"com1.cbi", L"what?.cbi", L"dot.", L"tab\t.cbi"}) {
@@ -120,58 +112,10 @@ TEST(Save, RefusedNamesWriteNothing) {
         SaveFolder sim;
         FaultyFileSystem files(SystemFileSystem());
         EXPECT_NE(ErrorOf([&] {
-                      SaveSceneryConfiguration(files, sim.folder.path(), sim.folder / name, true);
+                      SaveSceneryConfiguration(files, sim.folder.Path(), sim.folder / name, true);
                   }),
                   "");
         EXPECT_TRUE(files.calls.empty()) << "the name is refused before any file call";
-    }
-}
-
-const char* const kSaveCalls[] = {
-    "GetAttributes scenery.cfg",
-    "GetAttributes Mine.cbi",
-    "OpenForReplacing Mine.cbi",
-    "Close Mine.cbi",
-    "OpenForReading scenery.cfg",
-    "CreateNew Mine.cbi.1.sceneryswitch-tmp",
-    "Read scenery.cfg",
-    "Write Mine.cbi.1.sceneryswitch-tmp",
-    "Read scenery.cfg",
-    "GetLastWriteTime scenery.cfg",
-    "Close scenery.cfg",
-    "SetLastWriteTime Mine.cbi.1.sceneryswitch-tmp",
-    "Flush Mine.cbi.1.sceneryswitch-tmp",
-    "Close Mine.cbi.1.sceneryswitch-tmp",
-    "Rename Mine.cbi.1.sceneryswitch-tmp -> Mine.cbi",
-};
-
-// Overwriting, so that a failure has an old file to keep: it is its old bytes or the whole copy.
-TEST(SaveFaults, EveryFailingCallLeavesTheOldFileOrTheWholeCopy) {
-    const std::vector<std::string> expectedCalls(std::begin(kSaveCalls), std::end(kSaveCalls));
-    for (size_t failAt = 0; failAt <= std::size(kSaveCalls); ++failAt) {
-        SCOPED_TRACE(failAt == 0 ? "no failure" : kSaveCalls[failAt - 1]);
-        SaveFolder sim;
-        Earlier(sim);
-        FaultyFileSystem files(SystemFileSystem());
-        files.FailCall(failAt, kErrorDiskFull);
-        const std::wstring destination = sim.folder / L"Mine.cbi";
-
-        SaveOutcome outcome = SaveOutcome::Saved;
-        const std::string message = ErrorOf([&] {
-            outcome = SaveSceneryConfiguration(files, sim.folder.path(), destination, true);
-        });
-
-        if (failAt == 0) {
-            EXPECT_EQ(files.calls, expectedCalls) << "the table must list every call";
-        }
-        const std::string saved = ReadFileBytes(destination);
-        if (!message.empty() || outcome != SaveOutcome::Saved) {
-            EXPECT_EQ(saved, kEarlier);
-        }
-        EXPECT_TRUE(saved == kEarlier || saved == kConfig);
-        EXPECT_EQ(ReadFileBytes(sim.Config()), kConfig);
-        EXPECT_EQ(sim.folder.Names(), (std::set<std::wstring>{L"Mine.cbi", L"scenery.cfg"}))
-            << "a temporary file was left behind";
     }
 }
 

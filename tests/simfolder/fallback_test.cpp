@@ -1,9 +1,12 @@
+// The search on a file system in memory, with a registry that answers as each test says.
 #include "simfolder/locate.h"
 
 #include <gtest/gtest.h>
 
-#include "scratch.h"
 #include "simfolder/registry.h"
+#include "support/errorof.h"
+#include "support/memoryfilesystem.h"
+#include "support/namedrows.h"
 
 namespace {
 
@@ -26,31 +29,61 @@ private:
 
 using Status = RegistryString::Status;
 
+const UsualFolders kUsual{L"C:\\Program Files\\Microsoft Games\\Flight Simulator 9",
+                          L"C:\\Program Files (x86)\\Microsoft Games\\Flight Simulator 9"};
+
 TEST(RegistryEntry, IsTheSimulatorsExePath) {
+    MemoryFileSystem files;
     FakeRegistry registry({Status::KeyMissing, {}});
-    LocateSimulatorFolder(registry, {});
+    LocateSimulatorFolder(files, registry, {});
     EXPECT_EQ(registry.askedKey, L"SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0");
     EXPECT_EQ(registry.askedValue, L"EXE Path");
 }
 
-TEST(RegistryEntry, ValueThatCannotBeReadRaises) {
-    ScratchFolder scratch;
-    FakeRegistry registry({Status::Unreadable, {}});
-    // Raised even though a usual folder exists: the caller reports it.
-    EXPECT_EQ(ErrorMessageOf([&] {
-                  LocateSimulatorFolder(registry, {scratch.Path(), scratch.Path()});
-              }),
-              "Failed to get data for 'EXE Path'");
+TEST(RegistryEntry, ErrorsRaiseEvenWhenAUsualFolderExists) {
+    const std::pair<Status, const char*> cases[] = {
+        {Status::Unreadable, "Failed to get data for 'EXE Path'"},
+        {Status::WrongType, "Invalid data type for 'EXE Path'"},
+    };
+    for (const auto& [status, message] : cases) {
+        SCOPED_TRACE(message);
+        MemoryFileSystem files;
+        files.AddFolder(kUsual.programFiles);
+        FakeRegistry registry({status, {}});
+        EXPECT_EQ(ErrorOf([&] { LocateSimulatorFolder(files, registry, kUsual); }), message);
+    }
 }
 
-TEST(RegistryEntry, ValueOfWrongTypeRaises) {
-    ScratchFolder scratch;
-    FakeRegistry registry({Status::WrongType, {}});
-    EXPECT_EQ(ErrorMessageOf([&] {
-                  LocateSimulatorFolder(registry, {scratch.Path(), scratch.Path()});
-              }),
-              "Invalid data type for 'EXE Path'");
+// The registry's folder, as the value names it; a folder that is gone is not replaced by a usual
+// one, and a value naming a file names no folder.
+struct ValueCase {
+    const char* name;
+    std::wstring value;
+    std::wstring expected;
+};
+
+const ValueCase kValueCases[] = {
+    {"PlainFolder", L"D:\\FS9", L"D:\\FS9"},
+    {"OneTrailingBackslashRemoved", L"D:\\FS9\\", L"D:\\FS9"},
+    {"OnlyOneOfTwoBackslashesRemoved", L"D:\\FS9\\\\", L"D:\\FS9\\"},
+    {"DriveRootLosesItsBackslash", L"D:\\", L"D:"},
+    {"GoneFolderFallsToTheWorkingDirectory", L"D:\\Gone\\", L"C:\\work"},
+    {"FileIsNoFolder", L"D:\\FS9\\fs9.exe", L"C:\\work"},
+};
+
+class RegistryValues : public testing::TestWithParam<ValueCase> {};
+
+TEST_P(RegistryValues, DecideTheFolder) {
+    MemoryFileSystem files;
+    files.AddFile(L"D:\\FS9\\fs9.exe", "");
+    files.AddFolder(kUsual.programFiles);
+    files.AddFolder(L"C:\\work\\SCENEDB");
+    ASSERT_EQ(files.SetWorkingDirectory(L"C:\\work"), 0u);
+    FakeRegistry registry({Status::Read, GetParam().value});
+    EXPECT_EQ(LocateSimulatorFolder(files, registry, kUsual), GetParam().expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(ExePath, RegistryValues, testing::ValuesIn(kValueCases), RowName);
 
 enum class Entry { Absent, Folder, File };
 enum class Found { Nothing, ProgramFiles, ProgramFilesX86, WorkingDirectory };
@@ -74,41 +107,43 @@ const FallbackCase kFallbackCases[] = {
     {"NothingFound", Entry::Absent, Entry::Absent, Entry::Absent, Found::Nothing},
 };
 
-void PrintTo(const FallbackCase& c, std::ostream* os) {
-    *os << c.name;
+void Make(MemoryFileSystem& files, const std::wstring& path, Entry entry) {
+    if (entry == Entry::Folder)
+        files.AddFolder(path);
+    else if (entry == Entry::File)
+        files.AddFile(path, "not a folder");
 }
 
 class Fallbacks : public testing::TestWithParam<FallbackCase> {};
 
-std::wstring Make(const ScratchFolder& scratch, const std::wstring& name, Entry entry) {
-    if (entry == Entry::Folder)
-        scratch.MakeFolder(name);
-    else if (entry == Entry::File)
-        scratch.MakeFile(name);
-    return scratch.Path(name);
-}
-
 TEST_P(Fallbacks, WithoutRegistryEntry) {
     const FallbackCase& c = GetParam();
-    ScratchFolder scratch;
-    const UsualFolders usual{Make(scratch, L"Program Files", c.programFiles),
-                             Make(scratch, L"Program Files (x86)", c.programFilesX86)};
-    const std::wstring work = scratch.MakeFolder(L"work");
-    Make(scratch, L"work\\SCENEDB", c.sceneDb);
-    const WorkingDirectoryScope inWork(work);
-
-    const std::wstring expected[] = {L"", usual.programFiles, usual.programFilesX86, work};
-    for (const Status status : {Status::KeyMissing, Status::ValueMissing}) {
-        FakeRegistry registry({status, {}});
-        EXPECT_EQ(LocateSimulatorFolder(registry, usual), expected[static_cast<int>(c.expected)]);
+    const std::wstring work = L"D:\\work";
+    const std::wstring expected[] = {L"", kUsual.programFiles, kUsual.programFilesX86, work};
+    const RegistryString nothing[] = {
+        {Status::KeyMissing, {}}, {Status::ValueMissing, {}}, {Status::Read, L""}};
+    for (const RegistryString& answer : nothing) {
+        MemoryFileSystem files;
+        Make(files, kUsual.programFiles, c.programFiles);
+        Make(files, kUsual.programFilesX86, c.programFilesX86);
+        files.AddFolder(work);
+        Make(files, work + L"\\SCENEDB", c.sceneDb);
+        ASSERT_EQ(files.SetWorkingDirectory(work), 0u);
+        FakeRegistry registry(answer);
+        EXPECT_EQ(LocateSimulatorFolder(files, registry, kUsual),
+                  expected[static_cast<int>(c.expected)]);
+        EXPECT_EQ(WorkingDirectory(files), work) << "the search changed the working directory";
     }
-    FakeRegistry emptyValue({Status::Read, L""});
-    EXPECT_EQ(LocateSimulatorFolder(emptyValue, usual), expected[static_cast<int>(c.expected)]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, Fallbacks, testing::ValuesIn(kFallbackCases),
-                         [](const testing::TestParamInfo<FallbackCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Folders, Fallbacks, testing::ValuesIn(kFallbackCases), RowName);
+
+TEST(WorkingDirectory, DriveRootKeepsItsBackslash) {
+    MemoryFileSystem files;
+    FakeRegistry registry({Status::KeyMissing, {}});
+    EXPECT_EQ(LocateSimulatorFolder(files, registry, kUsual), L"");
+    files.AddFolder(L"C:\\SCENEDB");
+    EXPECT_EQ(LocateSimulatorFolder(files, registry, kUsual), L"C:\\");
+}
 
 } // namespace

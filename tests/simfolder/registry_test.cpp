@@ -3,21 +3,23 @@
 
 #include <gtest/gtest.h>
 
-#include "scratch.h"
+#include <filesystem>
+#include <stdexcept>
+
+#include "base/filesystem.h"
 #include "simfolder/registry.h"
 #include "simulatorkey.h"
+#include "support/errorof.h"
+#include "support/fill.h"
+#include "support/namedrows.h"
+#include "support/tempfolder.h"
+#include "support/workingdirectory.h"
 
 namespace {
 
 using namespace std::string_literals;
 
 const std::wstring kExePath = L"EXE Path";
-
-std::wstring Substitute(std::wstring text, const std::wstring& root) {
-    for (size_t at; (at = text.find(L"{root}")) != std::wstring::npos;)
-        text.replace(at, 6, root);
-    return text;
-}
 
 enum class Setup { Value, ValueMissing, KeyMissing };
 
@@ -79,20 +81,16 @@ const ValueCase kValueCases[] = {
      .error = kWrongType},
 };
 
-void PrintTo(const ValueCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class RegistryValues : public testing::TestWithParam<ValueCase> {};
 
 TEST_P(RegistryValues, DecideTheFolder) {
     const ValueCase& c = GetParam();
-    ScratchFolder scratch;
+    TempFolder scratch{L"simfolder"};
     for (const wchar_t* name : {L"sim", L"usual", L"usual (x86)", L"%SIMTEST%", L"work\\SCENEDB"})
         scratch.MakeFolder(name);
     // Were the value expanded, it would name the existing folder sim.
     ASSERT_TRUE(SetEnvironmentVariableW(L"SIMTEST", L"sim"));
-    const WorkingDirectoryScope inWork(scratch.Path(L"work"));
+    const WorkingDirectoryGuard inWork(SystemFileSystem(), scratch / L"work");
 
     SimulatorKey key(KEY_WOW64_32KEY);
     if (c.setup == Setup::KeyMissing) {
@@ -100,29 +98,29 @@ TEST_P(RegistryValues, DecideTheFolder) {
     } else {
         key.SetString(L"PID", L"12345");
         if (c.setup == Setup::Value) {
-            std::vector<BYTE> data = StringBytes(Substitute(c.data, scratch.Path()), false);
+            std::vector<BYTE> data =
+                StringBytes(Filled(c.data, {{L"{root}", scratch.Path()}}), false);
             if (c.strayByte)
                 data.push_back('x');
             key.SetValue(kExePath, c.type, data);
         }
     }
 
-    const UsualFolders usual{scratch.Path(L"usual"), scratch.Path(L"usual (x86)")};
+    const UsualFolders usual{scratch / L"usual", scratch / L"usual (x86)"};
     if (c.error) {
-        EXPECT_EQ(ErrorMessageOf([&] { LocateSimulatorFolder(SystemRegistry(), usual); }), c.error);
+        EXPECT_EQ(
+            ErrorOf([&] { LocateSimulatorFolder(SystemFileSystem(), SystemRegistry(), usual); }),
+            c.error);
     } else {
-        EXPECT_EQ(LocateSimulatorFolder(SystemRegistry(), usual),
-                  Substitute(c.expected, scratch.Path()));
+        EXPECT_EQ(LocateSimulatorFolder(SystemFileSystem(), SystemRegistry(), usual),
+                  Filled(c.expected, {{L"{root}", scratch.Path()}}));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ExePath, RegistryValues, testing::ValuesIn(kValueCases),
-                         [](const testing::TestParamInfo<ValueCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(ExePath, RegistryValues, testing::ValuesIn(kValueCases), RowName);
 
 TEST(SystemRegistry, FindsFolderInKeyUsersCannotWrite) {
-    ScratchFolder scratch;
+    TempFolder scratch{L"simfolder"};
     const std::wstring folder = scratch.MakeFolder(L"sim");
     SimulatorKey key(KEY_WOW64_32KEY);
     key.SetString(kExePath, folder);
@@ -133,21 +131,43 @@ TEST(SystemRegistry, FindsFolderInKeyUsersCannotWrite) {
               ERROR_ACCESS_DENIED)
         << "the key still opens for writing";
 
-    EXPECT_EQ(LocateSimulatorFolder(), folder);
+    EXPECT_EQ(LocateSimulatorFolder(SystemFileSystem()), folder);
 }
 
 TEST(SystemRegistry, Reads32BitViewInEveryBuild) {
     if (!OnWindows64())
         GTEST_SKIP() << "32-bit Windows has one registry view";
-    ScratchFolder scratch;
+    TempFolder scratch{L"simfolder"};
     SimulatorKey key32(KEY_WOW64_32KEY);
     SimulatorKey key64(KEY_WOW64_64KEY);
     key32.SetString(kExePath, scratch.MakeFolder(L"32-bit view"));
     key64.SetString(kExePath, scratch.MakeFolder(L"64-bit view"));
-    ASSERT_EQ(key64.ReadString(kExePath), scratch.Path(L"64-bit view")) << "the views are one";
+    ASSERT_EQ(key64.ReadString(kExePath), scratch / L"64-bit view") << "the views are one";
 
-    EXPECT_EQ(LocateSimulatorFolder(), scratch.Path(L"32-bit view"));
+    EXPECT_EQ(LocateSimulatorFolder(SystemFileSystem()), scratch / L"32-bit view");
 }
+
+// Creates `path` and the parents it lacks; removes what it created at the end.
+class CreatedFolder {
+public:
+    explicit CreatedFolder(const std::filesystem::path& path) {
+        first_ = path;
+        while (first_.has_relative_path() && !std::filesystem::exists(first_.parent_path()))
+            first_ = first_.parent_path();
+        if (std::filesystem::exists(first_))
+            throw std::runtime_error("already there: " + first_.string());
+        std::filesystem::create_directories(path);
+    }
+    CreatedFolder(const CreatedFolder&) = delete;
+    CreatedFolder& operator=(const CreatedFolder&) = delete;
+    ~CreatedFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(first_, ignored);
+    }
+
+private:
+    std::filesystem::path first_;
+};
 
 std::wstring Environment(const wchar_t* name) {
     wchar_t value[MAX_PATH] = {};
@@ -164,26 +184,26 @@ TEST(SystemUsualFolders, ProgramFilesThenProgramFilesX86) {
     const std::wstring usualX86 = programFilesX86 + L"\\Microsoft Games\\Flight Simulator 9";
     SimulatorKey key(KEY_WOW64_32KEY);
     key.Delete();
-    ScratchFolder scratch;
-    const WorkingDirectoryScope elsewhere(scratch.Path());
+    TempFolder scratch{L"simfolder"};
+    const WorkingDirectoryGuard elsewhere(SystemFileSystem(), scratch.Path());
 
-    EXPECT_EQ(LocateSimulatorFolder(), L"");
+    EXPECT_EQ(LocateSimulatorFolder(SystemFileSystem()), L"");
     const CreatedFolder installedX86(usualX86);
-    EXPECT_EQ(LocateSimulatorFolder(), usualX86);
+    EXPECT_EQ(LocateSimulatorFolder(SystemFileSystem()), usualX86);
     const CreatedFolder installed(usual);
-    EXPECT_EQ(LocateSimulatorFolder(), usual);
+    EXPECT_EQ(LocateSimulatorFolder(SystemFileSystem()), usual);
 }
 
 TEST(WorkingDirectory, DriveRootKeepsItsBackslash) {
-    ScratchFolder scratch;
-    const UsualFolders absent{scratch.Path(L"usual"), scratch.Path(L"usual (x86)")};
+    TempFolder scratch{L"simfolder"};
+    const UsualFolders absent{scratch / L"usual", scratch / L"usual (x86)"};
     SimulatorKey key(KEY_WOW64_32KEY);
     key.Delete();
-    const WorkingDirectoryScope atRoot(L"C:\\");
+    const WorkingDirectoryGuard atRoot(SystemFileSystem(), L"C:\\");
 
-    EXPECT_EQ(LocateSimulatorFolder(SystemRegistry(), absent), L"");
+    EXPECT_EQ(LocateSimulatorFolder(SystemFileSystem(), SystemRegistry(), absent), L"");
     const CreatedFolder sceneDb(L"C:\\SCENEDB");
-    EXPECT_EQ(LocateSimulatorFolder(SystemRegistry(), absent), L"C:\\");
+    EXPECT_EQ(LocateSimulatorFolder(SystemFileSystem(), SystemRegistry(), absent), L"C:\\");
 }
 
 } // namespace

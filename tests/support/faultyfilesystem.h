@@ -1,17 +1,19 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/filesystem.h"
 #include "base/widetext.h"
-#include "scenery/filesystem.h"
 
-// Passes every call on to a real file system and records it as "Operation name", except that
-// the calls numbered `failAt` (from 1) are not made and fail with the chosen error instead.
-// Reads can also be cut short, as a network drive may do.
+// Passes every call on to another file system (the real one, or one in memory) and records it as
+// "Operation name", except that the calls numbered `failAt` (from 1) are not made and fail with
+// the chosen error instead. Reads can also be cut short, as a network drive may do.
 class FaultyFileSystem : public FileSystem {
 public:
     explicit FaultyFileSystem(FileSystem& real) : real_(real) {}
@@ -77,8 +79,15 @@ public:
         return Call("Delete", path, [&] { return real_.Delete(path); });
     }
     // Recorded without the folder, whose scratch name differs from run to run.
-    SystemError ListFiles(const std::wstring& folder, std::vector<std::wstring>& names) override {
-        return Call("ListFiles", L"", [&] { return real_.ListFiles(folder, names); });
+    SystemError ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) override {
+        return Call("ListFiles", L"", [&] { return real_.ListFiles(folder, files); });
+    }
+    SystemError GetWorkingDirectory(std::wstring& folder) override {
+        return Call("GetWorkingDirectory", L"", [&] { return real_.GetWorkingDirectory(folder); });
+    }
+    SystemError SetWorkingDirectory(const std::wstring& folder) override {
+        return Call("SetWorkingDirectory", folder,
+                    [&] { return real_.SetWorkingDirectory(folder); });
     }
 
 private:
@@ -105,3 +114,24 @@ private:
     std::uint32_t maxRead_ = UINT32_MAX;
     std::map<FileHandle, std::wstring> names_;
 };
+
+// One run of a fault loop: which call failed and what the operation raised.
+struct FaultRun {
+    size_t failAt = 0;      // the call made to fail, from 1; 0 for the run without a failure
+    std::string failedCall; // as FaultyFileSystem records it ("Close scenery.cfg"); "" for none
+    std::vector<std::string> calls; // every call the run made, the failed one included
+    std::string message;            // the message of the Error raised, "" for none
+
+    // True when a call before the failed one starts with `prefix`: the step it stands for is
+    // done.
+    bool After(std::string_view prefix) const;
+};
+
+// The fault loop: runs `operation` once without a failure, then again and again failing its first
+// call, its second call and so on with `error`, until a run makes fewer calls than the number of
+// the one it was to fail: then every call has failed once. Before each run `arrange` sets up a
+// fresh file system, which the FaultyFileSystem the operation gets passes on to; after each run
+// `check` judges the outcome, under a trace that names the failed call.
+void ForEachFailingCall(SystemError error, const std::function<FileSystem&()>& arrange,
+                        const std::function<void(FileSystem&)>& operation,
+                        const std::function<void(const FaultRun&)>& check);

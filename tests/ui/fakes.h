@@ -1,7 +1,5 @@
 #pragma once
 
-#include <windows.h>
-
 #include <deque>
 #include <functional>
 #include <optional>
@@ -9,7 +7,6 @@
 #include <vector>
 
 #include "base/error.h"
-#include "base/folders.h"
 #include "scenery/replace.h"
 #include "ui/desktop.h"
 #include "ui/form1.h"
@@ -48,6 +45,7 @@ struct ReplaceCall {
 
 // Folder discovery and replacement that answer as a test says and record the calls.
 struct ScriptedOperations {
+    std::wstring executablePath;
     std::function<std::wstring()> locate = [] {
         return std::wstring();
     };
@@ -58,6 +56,9 @@ struct ScriptedOperations {
 
     Operations Bind() {
         Operations operations;
+        operations.executablePath = [this] {
+            return executablePath;
+        };
         operations.locateSimulatorFolder = [this] {
             return locate();
         };
@@ -68,18 +69,6 @@ struct ScriptedOperations {
         };
         return operations;
     }
-};
-
-// Puts back the working directory at the end of a test.
-class WorkingDirectoryGuard {
-public:
-    WorkingDirectoryGuard() : workingDirectory_(CurrentDirectory()) {}
-    WorkingDirectoryGuard(const WorkingDirectoryGuard&) = delete;
-    WorkingDirectoryGuard& operator=(const WorkingDirectoryGuard&) = delete;
-    ~WorkingDirectoryGuard() { SetWorkingDirectory(workingDirectory_); }
-
-private:
-    std::wstring workingDirectory_;
 };
 
 // A simulator folder's worth of text files.

@@ -1,27 +1,34 @@
+// The handlers on a file system in memory: no disk, and the process's working directory is left
+// alone.
 #include "ui/form1.h"
 
 #include <gtest/gtest.h>
 
+#include "base/path.h"
 #include "fakes.h"
-#include "support/tempfolder.h"
-#include "ui/texts.h"
+#include "support/errorof.h"
+#include "support/memoryfilesystem.h"
+#include "support/namedrows.h"
 
 namespace {
 
+const std::wstring kProgram = L"C:\\Tools\\sceneryswitch\\sceneryswitch.exe";
+const std::wstring kStartFolder = L"C:\\start";
+const std::wstring kSimulator = L"C:\\FS9";
+const std::wstring kOther = L"D:\\other";
+
 // A folder as the simulator leaves it, with libraries and files the list must leave out.
-void MakeSimulatorFolder(const TempFolder& folder) {
-    WriteFileBytes(folder / L"scenery.cfg", kLiveConfiguration);
-    WriteFileBytes(folder / L"north.CBI", kLibrary);
-    WriteFileBytes(folder / L"Europe.cbi", kLibrary);
-    WriteFileBytes(folder / L"alps.Cbi", kLibrary);
-    WriteFileBytes(folder / L"notes.txt", "");
-    WriteFileBytes(folder / L"old.cbi.bak", "");
-    WriteFileBytes(folder / L"hidden.cbi", "");
-    SetFileAttributesW((folder / L"hidden.cbi").c_str(), FILE_ATTRIBUTE_HIDDEN);
-    WriteFileBytes(folder / L"system.cbi", "");
-    SetFileAttributesW((folder / L"system.cbi").c_str(), FILE_ATTRIBUTE_SYSTEM);
-    CreateDirectoryW((folder / L"folder.cbi").c_str(), nullptr);
-    CreateDirectoryW((folder / L"SCENEDB").c_str(), nullptr);
+void MakeSimulatorFolder(MemoryFileSystem& files, const std::wstring& folder) {
+    files.AddFile(folder + L"\\scenery.cfg", kLiveConfiguration);
+    files.AddFile(folder + L"\\north.CBI", kLibrary);
+    files.AddFile(folder + L"\\Europe.cbi", kLibrary);
+    files.AddFile(folder + L"\\alps.Cbi", kLibrary);
+    files.AddFile(folder + L"\\notes.txt", "");
+    files.AddFile(folder + L"\\old.cbi.bak", "");
+    files.AddFile(folder + L"\\hidden.cbi", "", kAttributeHidden);
+    files.AddFile(folder + L"\\system.cbi", "", kAttributeSystem);
+    files.AddFolder(folder + L"\\folder.cbi");
+    files.AddFolder(folder + L"\\SCENEDB");
 }
 
 const std::vector<std::wstring> kListed{L"alps.Cbi", L"Europe.cbi", L"north.CBI"};
@@ -31,25 +38,23 @@ protected:
     // The form as the window creates it, before FormCreate.
     TForm1& Form() {
         if (!form_)
-            form_.emplace(desktop, operations.Bind());
+            form_.emplace(desktop, operations.Bind(), files);
         return *form_;
     }
 
-    TempFolder startFolder{L"ui-start"};
-    TempFolder simulator{L"ui-fs9"};
-    TempFolder other{L"ui-other"};
+    MemoryFileSystem files;
     ScriptedDesktop desktop;
     ScriptedOperations operations;
-    // Last, so that the working directory leaves the temporary folders before they go.
-    WorkingDirectoryGuard workingDirectory;
 
     void SetUp() override {
-        MakeSimulatorFolder(simulator);
-        WriteFileBytes(startFolder / L"start.cbi", kLibrary);
-        WriteFileBytes(other / L"other.cbi", kLibrary);
-        ASSERT_EQ(SetWorkingDirectory(startFolder.path()), 0u);
-        operations.locate = [this] {
-            return simulator.path();
+        files.AddFolder(FolderOfPath(kProgram));
+        MakeSimulatorFolder(files, kSimulator);
+        files.AddFile(kStartFolder + L"\\start.cbi", kLibrary);
+        files.AddFile(kOther + L"\\other.cbi", kLibrary);
+        ASSERT_EQ(files.SetWorkingDirectory(kStartFolder), 0u);
+        operations.executablePath = kProgram;
+        operations.locate = [] {
+            return kSimulator;
         };
     }
 
@@ -58,7 +63,7 @@ private:
 };
 
 TEST_F(Form1Test, ListStartsOnTheStartUpFolder) {
-    EXPECT_EQ(Form().fileListBox1.Directory(), startFolder.path());
+    EXPECT_EQ(Form().fileListBox1.Directory(), kStartFolder);
     EXPECT_EQ(Form().fileListBox1.Items(), std::vector<std::wstring>{L"start.cbi"});
     EXPECT_EQ(Form().directoryEdit1.text, L"DirectoryEdit1");
     EXPECT_EQ(Form().label1Caption, L"Label1");
@@ -67,12 +72,12 @@ TEST_F(Form1Test, ListStartsOnTheStartUpFolder) {
 
 TEST_F(Form1Test, FormCreateOpensOnTheFoundFolder) {
     Form().FormCreate();
-    EXPECT_EQ(Form().programFolder, FolderOfPath(ExecutablePath()));
-    EXPECT_EQ(Form().simulatorFolder, simulator.path());
-    EXPECT_EQ(Form().directoryEdit1.text, simulator.path());
-    EXPECT_EQ(Form().directoryEdit1.initialDir, simulator.path());
-    EXPECT_EQ(CurrentDirectory(), simulator.path());
-    EXPECT_EQ(Form().fileListBox1.Directory(), simulator.path());
+    EXPECT_EQ(Form().programFolder, FolderOfPath(kProgram));
+    EXPECT_EQ(Form().simulatorFolder, kSimulator);
+    EXPECT_EQ(Form().directoryEdit1.text, kSimulator);
+    EXPECT_EQ(Form().directoryEdit1.initialDir, kSimulator);
+    EXPECT_EQ(WorkingDirectory(files), kSimulator);
+    EXPECT_EQ(Form().fileListBox1.Directory(), kSimulator);
     EXPECT_EQ(Form().fileListBox1.Items(), kListed);
     EXPECT_EQ(Form().fileListBox1.itemIndex, -1);
     EXPECT_EQ(desktop.processedMessages, 1);
@@ -85,7 +90,7 @@ TEST_F(Form1Test, FormCreateWithNoFolderFoundKeepsTheStartUpFolder) {
     Form().FormCreate();
     EXPECT_EQ(Form().simulatorFolder, L"");
     EXPECT_EQ(Form().directoryEdit1.text, L"");
-    EXPECT_EQ(CurrentDirectory(), startFolder.path());
+    EXPECT_EQ(WorkingDirectory(files), kStartFolder);
     EXPECT_EQ(Form().fileListBox1.Items(), std::vector<std::wstring>{L"start.cbi"});
 }
 
@@ -101,23 +106,23 @@ TEST_F(Form1Test, FormCreateStopsAtADiscoveryError) {
         EXPECT_STREQ(error.what(), "Invalid data type for 'EXE Path'");
     }
     // What came before the error is done, nothing after it.
-    EXPECT_EQ(Form().programFolder, FolderOfPath(ExecutablePath()));
+    EXPECT_EQ(Form().programFolder, FolderOfPath(kProgram));
     EXPECT_EQ(Form().simulatorFolder, L"before");
     EXPECT_EQ(Form().directoryEdit1.text, L"DirectoryEdit1");
-    EXPECT_EQ(Form().fileListBox1.Directory(), startFolder.path());
+    EXPECT_EQ(Form().fileListBox1.Directory(), kStartFolder);
     EXPECT_EQ(desktop.processedMessages, 0);
 }
 
 TEST_F(Form1Test, DialogOkMovesEverythingToTheChosenFolder) {
     Form().FormCreate();
-    desktop.dialogAnswers = {other.path()};
+    desktop.dialogAnswers = {kOther};
     Form().DirectoryEdit1ButtonClick();
-    EXPECT_EQ(desktop.dialogStarts, std::vector<std::wstring>{simulator.path()});
-    EXPECT_EQ(Form().simulatorFolder, other.path());
-    EXPECT_EQ(CurrentDirectory(), other.path());
+    EXPECT_EQ(desktop.dialogStarts, std::vector<std::wstring>{kSimulator});
+    EXPECT_EQ(Form().simulatorFolder, kOther);
+    EXPECT_EQ(WorkingDirectory(files), kOther);
     EXPECT_EQ(Form().fileListBox1.Items(), std::vector<std::wstring>{L"other.cbi"});
-    EXPECT_EQ(Form().directoryEdit1.text, other.path());
-    EXPECT_EQ(Form().directoryEdit1.initialDir, other.path());
+    EXPECT_EQ(Form().directoryEdit1.text, kOther);
+    EXPECT_EQ(Form().directoryEdit1.initialDir, kOther);
     EXPECT_EQ(desktop.processedMessages, 2);
 }
 
@@ -129,14 +134,10 @@ struct CancelCase {
     const wchar_t* start;      // the dialog's start; "@" as above
 };
 
-void PrintTo(const CancelCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class DialogCancel : public Form1Test, public testing::WithParamInterface<CancelCase> {
 protected:
     std::wstring Resolve(const wchar_t* text) {
-        return std::wstring(text) == L"@" ? other.path() : std::wstring(text);
+        return std::wstring(text) == L"@" ? kOther : std::wstring(text);
     }
 };
 
@@ -151,8 +152,8 @@ TEST_P(DialogCancel, StillSetsTheFolderToTheDialogsStart) {
     EXPECT_EQ(desktop.dialogStarts, std::vector<std::wstring>{start});
     EXPECT_EQ(Form().simulatorFolder, start);
     // "\" is the root of the working directory's drive.
-    const std::wstring expectedFolder = start == L"\\" ? startFolder.path().substr(0, 3) : start;
-    EXPECT_EQ(CurrentDirectory(), expectedFolder);
+    const std::wstring expectedFolder = start == L"\\" ? kStartFolder.substr(0, 3) : start;
+    EXPECT_EQ(WorkingDirectory(files), expectedFolder);
     EXPECT_EQ(Form().fileListBox1.Directory(), expectedFolder);
     EXPECT_EQ(Form().directoryEdit1.text, fieldBefore.text);
     EXPECT_EQ(Form().directoryEdit1.initialDir, fieldBefore.initialDir);
@@ -164,40 +165,59 @@ INSTANTIATE_TEST_SUITE_P(, DialogCancel,
                                          CancelCase{"AtTheRootWhenBothEmpty", L"", L"", L"\\"},
                                          CancelCase{"AtTheRootForAMissingFolder",
                                                     L"Z:\\no\\such\\folder", L"@", L"\\"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName);
 
 TEST_F(Form1Test, ChoosingTheShownFolderAgainDoesNotReRead) {
     Form().FormCreate();
     Form().fileListBox1.itemIndex = 1;
     const unsigned revision = Form().fileListBox1.Revision();
-    WriteFileBytes(simulator / L"new.cbi", kLibrary);
-    desktop.dialogAnswers = {simulator.path()};
+    files.AddFile(kSimulator + L"\\new.cbi", kLibrary);
+    desktop.dialogAnswers = {kSimulator};
     Form().DirectoryEdit1ButtonClick();
     EXPECT_EQ(Form().fileListBox1.Items(), kListed);
     EXPECT_EQ(Form().fileListBox1.itemIndex, 1);
     EXPECT_EQ(Form().fileListBox1.Revision(), revision);
 }
 
-TEST_F(Form1Test, AMissingFolderIsAnErrorAndChangesNothing) {
+// A folder that cannot be listed, as a network folder may be: the working directory goes there
+// and the listing fails.
+class UnlistableFolder : public MemoryFileSystem {
+public:
+    SystemError ListFiles(const std::wstring& folder, std::vector<FileEntry>& found) override {
+        return folder == kOther ? kErrorAccessDenied : MemoryFileSystem::ListFiles(folder, found);
+    }
+};
+
+TEST_F(Form1Test, AFolderThatCannotBeShownIsAnErrorAndChangesNothing) {
     Form().FormCreate();
     Form().fileListBox1.itemIndex = 0;
-    const std::wstring missing = other / L"gone";
-    EXPECT_THROW(Form().fileListBox1.SetDirectory(missing), Error);
-    EXPECT_EQ(CurrentDirectory(), simulator.path());
-    EXPECT_EQ(Form().fileListBox1.Directory(), simulator.path());
+    EXPECT_EQ(ErrorOf([&] { Form().fileListBox1.SetDirectory(kOther + L"\\gone"); }),
+              "File not found");
+    EXPECT_EQ(WorkingDirectory(files), kSimulator);
+    EXPECT_EQ(Form().fileListBox1.Directory(), kSimulator);
     EXPECT_EQ(Form().fileListBox1.Items(), kListed);
     EXPECT_EQ(Form().fileListBox1.itemIndex, 0);
 
     // Empty text is no folder at all: nothing happens.
     Form().fileListBox1.SetDirectory(L"");
-    EXPECT_EQ(Form().fileListBox1.Directory(), simulator.path());
+    EXPECT_EQ(Form().fileListBox1.Directory(), kSimulator);
+
+    UnlistableFolder unlistable;
+    unlistable.AddFolder(kSimulator);
+    unlistable.AddFolder(kOther);
+    ASSERT_EQ(unlistable.SetWorkingDirectory(kSimulator), 0u);
+    TFileListBox list(unlistable);
+    list.SetDirectory(kSimulator);
+    EXPECT_EQ(ErrorOf([&] { list.SetDirectory(kOther); }), "File access denied");
+    EXPECT_EQ(WorkingDirectory(unlistable), kSimulator);
+    EXPECT_EQ(list.Directory(), kSimulator);
 }
 
 TEST_F(Form1Test, SelectedFileIsAFullPath) {
     Form().FormCreate();
     EXPECT_EQ(Form().fileListBox1.FileName(), L"");
     Form().fileListBox1.itemIndex = 1;
-    EXPECT_EQ(Form().fileListBox1.FileName(), simulator / L"Europe.cbi");
+    EXPECT_EQ(Form().fileListBox1.FileName(), kSimulator + L"\\Europe.cbi");
 }
 
 // What Button1Click leaves for each outcome of the replacement.
@@ -208,10 +228,6 @@ struct ClickCase {
     const wchar_t* errorMessage; // the "Error" box, if any
     bool done;
 };
-
-void PrintTo(const ClickCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class Button1Click : public Form1Test, public testing::WithParamInterface<ClickCase> {};
 
@@ -224,8 +240,8 @@ TEST_P(Button1Click, ShowsTheOutcome) {
     else
         Form().Button1Click();
 
-    const std::wstring path = simulator / L"alps.Cbi";
-    EXPECT_EQ(operations.replaceCalls, (std::vector<ReplaceCall>{{simulator.path(), path}}));
+    const std::wstring path = kSimulator + L"\\alps.Cbi";
+    EXPECT_EQ(operations.replaceCalls, (std::vector<ReplaceCall>{{kSimulator, path}}));
     EXPECT_EQ(desktop.errorMessages, GetParam().errorMessage
                                          ? std::vector<std::wstring>{GetParam().errorMessage}
                                          : std::vector<std::wstring>{});
@@ -241,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                   L"Wrong FS Folder", false},
         ClickCase{"Raises", []() -> ReplaceOutcome { throw Error("File access denied"); }, true,
                   nullptr, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName);
 
 TEST_F(Form1Test, Button1ClickWithNothingSelectedPassesAnEmptyPath) {
     operations.locate = [] {
@@ -256,7 +272,7 @@ TEST_F(Form1Test, Button1ClickWithNothingSelectedPassesAnEmptyPath) {
 TEST_F(Form1Test, DoneSurvivesAnotherFolder) {
     Form().FormCreate();
     Form().Button1Click();
-    desktop.dialogAnswers = {other.path(), std::nullopt};
+    desktop.dialogAnswers = {kOther, std::nullopt};
     Form().DirectoryEdit1ButtonClick();
     Form().DirectoryEdit1ButtonClick();
     EXPECT_FALSE(Form().button1Enabled);
@@ -266,48 +282,48 @@ TEST_F(Form1Test, DoneSurvivesAnotherFolder) {
 
 TEST_F(Form1Test, FormCloseGoesBackToTheProgramFolder) {
     Form().FormCreate();
-    ASSERT_EQ(CurrentDirectory(), simulator.path());
+    ASSERT_EQ(WorkingDirectory(files), kSimulator);
     Form().FormClose();
-    EXPECT_EQ(CurrentDirectory(), FolderOfPath(ExecutablePath()));
+    EXPECT_EQ(WorkingDirectory(files), FolderOfPath(kProgram));
 }
 
-// The handlers over the real replacement: what ends up on disk.
-class Form1OnDisk : public Form1Test {
+// The handlers over the real replacement: what ends up in the files.
+class Form1OnFiles : public Form1Test {
 protected:
     void SetUp() override {
         Form1Test::SetUp();
         operations.replace = [this] {
             const ReplaceCall& call = operations.replaceCalls.back();
-            return ReplaceSceneryConfiguration(call.folder, call.sourcePath);
+            return ReplaceSceneryConfiguration(files, call.folder, call.sourcePath);
         };
         Form().FormCreate();
     }
 };
 
-TEST_F(Form1OnDisk, GoInstallsTheSelectedLibrary) {
+TEST_F(Form1OnFiles, GoInstallsTheSelectedLibrary) {
     Form().fileListBox1.itemIndex = 1;
     Form().Button1Click();
-    EXPECT_EQ(ReadFileBytes(simulator / L"scenery.old"), kLiveConfiguration);
-    EXPECT_EQ(ReadFileBytes(simulator / L"scenery.cfg"), kLibraryRenumbered);
-    EXPECT_EQ(ReadFileBytes(simulator / L"Europe.cbi"), kLibrary);
+    EXPECT_EQ(files.Bytes(kSimulator + L"\\scenery.old"), kLiveConfiguration);
+    EXPECT_EQ(files.Bytes(kSimulator + L"\\scenery.cfg"), kLibraryRenumbered);
+    EXPECT_EQ(files.Bytes(kSimulator + L"\\Europe.cbi"), kLibrary);
     EXPECT_FALSE(Form().button1Enabled);
 }
 
-TEST_F(Form1OnDisk, GoWithNothingSelectedLeavesSceneryCfg) {
+TEST_F(Form1OnFiles, GoWithNothingSelectedLeavesSceneryCfg) {
     EXPECT_THROW(Form().Button1Click(), Error);
     EXPECT_EQ(Form().label1Caption, L"");
     EXPECT_TRUE(Form().button1Enabled);
-    EXPECT_EQ(ReadFileBytes(simulator / L"scenery.old"), kLiveConfiguration);
-    EXPECT_EQ(ReadFileBytes(simulator / L"scenery.cfg"), kLiveConfiguration);
+    EXPECT_EQ(files.Bytes(kSimulator + L"\\scenery.old"), kLiveConfiguration);
+    EXPECT_EQ(files.Bytes(kSimulator + L"\\scenery.cfg"), kLiveConfiguration);
 }
 
-TEST_F(Form1OnDisk, GoInAFolderWithoutSceneryCfgTouchesNothing) {
-    desktop.dialogAnswers = {other.path()};
+TEST_F(Form1OnFiles, GoInAFolderWithoutSceneryCfgTouchesNothing) {
+    desktop.dialogAnswers = {kOther};
     Form().DirectoryEdit1ButtonClick();
     Form().fileListBox1.itemIndex = 0;
     Form().Button1Click();
     EXPECT_EQ(desktop.errorMessages, std::vector<std::wstring>{L"Wrong FS Folder"});
-    EXPECT_EQ(other.Names(), std::set<std::wstring>{L"other.cbi"});
+    EXPECT_EQ(files.Names(kOther), std::set<std::wstring>{L"other.cbi"});
     EXPECT_TRUE(Form().button1Enabled);
 }
 

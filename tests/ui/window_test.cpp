@@ -9,8 +9,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/knownpaths.h"
 #include "fakes.h"
+#include "support/cbthook.h"
+#include "support/namedrows.h"
 #include "support/tempfolder.h"
+#include "support/workingdirectory.h"
 #include "ui/applicationwindow.h"
 #include "ui/runapplication.h"
 #include "ui/systemdesktop.h"
@@ -82,77 +86,61 @@ struct SeenDialog {
 // person would.
 class DialogWatcher {
 public:
-    DialogWatcher() {
-        current_ = this;
-        hook_ = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
-    }
+    DialogWatcher() = default;
     DialogWatcher(const DialogWatcher&) = delete;
     DialogWatcher& operator=(const DialogWatcher&) = delete;
-    ~DialogWatcher() {
-        UnhookWindowsHookEx(hook_);
-        current_ = nullptr;
-    }
 
     std::wstring typed;
     std::vector<SeenDialog> seen;
 
 private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-        if (code == HCBT_ACTIVATE && current_) {
-            const HWND dialog = reinterpret_cast<HWND>(wParam);
-            wchar_t className[64] = L"";
-            GetClassNameW(dialog, className, 64);
-            if (std::wstring(className) == L"#32770" && !current_->IsSeen(dialog)) {
-                current_->handled_.push_back(dialog);
-                const HWND owner = GetWindow(dialog, GW_OWNER);
-                current_->seen.push_back({Text(dialog), Text(GetDlgItem(dialog, IDOK)), owner,
-                                          bool(IsWindowEnabled(owner))});
-                if (const HWND field = FindWindowExW(dialog, nullptr, WC_EDITW, nullptr))
-                    SetWindowTextW(field, current_->typed.c_str());
-                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
-            }
+    bool Activated(int code, WPARAM wParam) {
+        if (code != HCBT_ACTIVATE)
+            return false;
+        const HWND dialog = reinterpret_cast<HWND>(wParam);
+        wchar_t className[64] = L"";
+        GetClassNameW(dialog, className, 64);
+        if (std::wstring(className) == L"#32770" && !IsSeen(dialog)) {
+            handled_.push_back(dialog);
+            const HWND owner = GetWindow(dialog, GW_OWNER);
+            seen.push_back({Text(dialog), Text(GetDlgItem(dialog, IDOK)), owner,
+                            bool(IsWindowEnabled(owner))});
+            if (const HWND field = FindWindowExW(dialog, nullptr, WC_EDITW, nullptr))
+                SetWindowTextW(field, typed.c_str());
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
         }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
+        return false;
     }
     bool IsSeen(HWND dialog) const {
         return std::find(handled_.begin(), handled_.end(), dialog) != handled_.end();
     }
 
-    static inline DialogWatcher* current_ = nullptr;
-    HHOOK hook_;
     std::vector<HWND> handled_;
+    CbtHook hook_{[this](int code, WPARAM wParam, LPARAM) {
+        return Activated(code, wParam);
+    }};
 };
 
 // Refuses the creation of every window of one class in this thread, as a system out of window
 // resources would.
 class WindowCreationRefusal {
 public:
-    explicit WindowCreationRefusal(std::wstring className) : className_(std::move(className)) {
-        current_ = this;
-        hook_ = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
-    }
-    WindowCreationRefusal(const WindowCreationRefusal&) = delete;
-    WindowCreationRefusal& operator=(const WindowCreationRefusal&) = delete;
-    ~WindowCreationRefusal() {
-        UnhookWindowsHookEx(hook_);
-        current_ = nullptr;
-    }
+    explicit WindowCreationRefusal(std::wstring className) : className_(std::move(className)) {}
 
 private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-        if (code == HCBT_CREATEWND && current_) {
-            wchar_t className[64] = L"";
-            GetClassNameW(reinterpret_cast<HWND>(wParam), className, 64);
-            if (current_->className_ == className)
-                return 1;
-        }
-        return CallNextHookEx(nullptr, code, wParam, lParam);
+    bool Refused(int code, WPARAM wParam) const {
+        if (code != HCBT_CREATEWND)
+            return false;
+        wchar_t className[64] = L"";
+        GetClassNameW(reinterpret_cast<HWND>(wParam), className, 64);
+        return className_ == className;
     }
 
-    static inline WindowCreationRefusal* current_ = nullptr;
     std::wstring className_;
-    HHOOK hook_;
+    CbtHook hook_{[this](int code, WPARAM wParam, LPARAM) {
+        return Refused(code, wParam);
+    }};
 };
 
 RECT ClientRect(HWND control) {
@@ -191,12 +179,13 @@ protected:
         WriteFileBytes(simulator / L"b.cbi", kLibrary);
         WriteFileBytes(simulator / L"A.CBI", kLibrary);
         WriteFileBytes(other / L"other.cbi", kLibrary);
+        operations.executablePath = ExecutablePath();
         operations.locate = [this] {
-            return simulator.path();
+            return simulator.Path();
         };
         operations.replace = [this] {
             const ReplaceCall& call = operations.replaceCalls.back();
-            return ReplaceSceneryConfiguration(call.folder, call.sourcePath);
+            return ReplaceSceneryConfiguration(SystemFileSystem(), call.folder, call.sourcePath);
         };
     }
 
@@ -235,7 +224,7 @@ protected:
     TempFolder other{L"ui-window-other"};
     WindowDesktop desktop;
     ScriptedOperations operations;
-    WorkingDirectoryGuard workingDirectory;
+    WorkingDirectoryGuard workingDirectory{SystemFileSystem()};
     std::optional<ApplicationWindow> application;
     std::optional<Form1Window> window;
 };
@@ -247,14 +236,14 @@ TEST_F(Form1WindowTest, OpensOnTheFoundFolder) {
     EXPECT_STREQ(className, L"TForm1");
     EXPECT_EQ(Text(Form1()), L"Form1");
     EXPECT_TRUE(IsWindowVisible(Form1()));
-    EXPECT_EQ(Text(Control(kDirectoryEdit1Id)), simulator.path());
+    EXPECT_EQ(Text(Control(kDirectoryEdit1Id)), simulator.Path());
     EXPECT_EQ(ListItems(), (std::vector<std::wstring>{L"A.CBI", L"b.cbi"}));
     EXPECT_EQ(SendMessageW(Control(kFileListBox1Id), LB_GETCURSEL, 0, 0), LB_ERR);
     EXPECT_EQ(Text(Control(kButton1Id)), L"GO!!!");
     EXPECT_TRUE(IsWindowEnabled(Control(kButton1Id)));
     EXPECT_EQ(GetFocus(), Control(kButton1Id));
     EXPECT_EQ(Text(Control(kLabel1Id)), L"Label1");
-    EXPECT_EQ(CurrentDirectory(), simulator.path());
+    EXPECT_EQ(WorkingDirectory(SystemFileSystem()), simulator.Path());
 }
 
 TEST_F(Form1WindowTest, TabOrderIsButtonListField) {
@@ -351,10 +340,10 @@ TEST_F(Form1WindowTest, GoInstallsTheSelectedLibrary) {
     EXPECT_TRUE(desktop.script.applicationErrors.empty());
 
     // Done stays: another folder does not bring the button back.
-    desktop.script.dialogAnswers = {other.path()};
+    desktop.script.dialogAnswers = {other.Path()};
     Click(BrowseButton());
     EXPECT_EQ(ListItems(), std::vector<std::wstring>{L"other.cbi"});
-    EXPECT_EQ(Text(Control(kDirectoryEdit1Id)), other.path());
+    EXPECT_EQ(Text(Control(kDirectoryEdit1Id)), other.Path());
     EXPECT_FALSE(IsWindowEnabled(Control(kButton1Id)));
 }
 
@@ -363,10 +352,6 @@ struct KeyCase {
     const char* name;
     WPARAM key;
 };
-
-void PrintTo(const KeyCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class KeysOnButton1 : public Form1WindowTest, public testing::WithParamInterface<KeyCase> {};
 
@@ -383,7 +368,7 @@ TEST_P(KeysOnButton1, PressIt) {
 
 INSTANTIATE_TEST_SUITE_P(, KeysOnButton1,
                          testing::Values(KeyCase{"Enter", VK_RETURN}, KeyCase{"Space", VK_SPACE}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName);
 
 TEST_F(Form1WindowTest, EnterElsewhereDoesNothing) {
     Open();
@@ -398,7 +383,7 @@ TEST_F(Form1WindowTest, EnterElsewhereDoesNothing) {
 
 TEST_F(Form1WindowTest, WrongFolderIsReportedAndTheButtonStays) {
     Open();
-    desktop.script.dialogAnswers = {other.path()};
+    desktop.script.dialogAnswers = {other.Path()};
     Click(BrowseButton());
     Select(0);
     Click(Control(kButton1Id));
@@ -429,7 +414,7 @@ TEST_F(Form1WindowTest, ASingleAmpersandInTheLabelIsAnUnderline) {
     TempFolder ampersand{L"R&D"};
     WriteFileBytes(ampersand / L"lib.cbi", kLibrary);
     Open();
-    desktop.script.dialogAnswers = {ampersand.path()};
+    desktop.script.dialogAnswers = {ampersand.Path()};
     Click(BrowseButton());
     Select(0);
     Click(Control(kButton1Id)); // no scenery.cfg there: the label keeps the path
@@ -446,26 +431,26 @@ TEST_F(Form1WindowTest, ASingleAmpersandInTheLabelIsAnUnderline) {
 TEST_F(Form1WindowTest, AltDownInTheFieldOpensTheDialog) {
     Open();
     const HWND field = Control(kDirectoryEdit1Id);
-    SetWindowTextW(field, other.path().c_str()); // typed by the person
+    SetWindowTextW(field, other.Path().c_str()); // typed by the person
     SetFocus(field);
     desktop.script.dialogAnswers = {std::nullopt};
     PostMessageW(field, WM_SYSKEYDOWN, VK_DOWN, 1 << 29);
     Pump();
-    EXPECT_EQ(desktop.script.dialogStarts, std::vector<std::wstring>{other.path()});
+    EXPECT_EQ(desktop.script.dialogStarts, std::vector<std::wstring>{other.Path()});
     // Cancel still moves to the dialog's start, also for "GO!!!".
     EXPECT_EQ(ListItems(), std::vector<std::wstring>{L"other.cbi"});
     Select(0);
     Click(Control(kButton1Id));
     ASSERT_EQ(operations.replaceCalls.size(), 1u);
-    EXPECT_EQ(operations.replaceCalls[0].folder, other.path());
+    EXPECT_EQ(operations.replaceCalls[0].folder, other.Path());
 }
 
 TEST_F(Form1WindowTest, ClosingGoesBackToTheProgramFolder) {
     Open();
-    ASSERT_EQ(CurrentDirectory(), simulator.path());
+    ASSERT_EQ(WorkingDirectory(SystemFileSystem()), simulator.Path());
     SendMessageW(Form1(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(Form1()));
-    EXPECT_EQ(CurrentDirectory(), FolderOfPath(ExecutablePath()));
+    EXPECT_EQ(WorkingDirectory(SystemFileSystem()), FolderOfPath(ExecutablePath()));
 }
 
 TEST_F(Form1WindowTest, AStartUpErrorIsShownAndTheWindowOpens) {
@@ -548,7 +533,7 @@ TEST_F(Form1WindowTest, TheMessageBoxesAreModalToForm1) {
     Open();
     DialogWatcher watcher;
     Click(Control(kButton1Id)); // nothing selected: an error for the application's box
-    desktop.script.dialogAnswers = {other.path()};
+    desktop.script.dialogAnswers = {other.Path()};
     Click(BrowseButton());
     Select(0);
     Click(Control(kButton1Id)); // no scenery.cfg there: "Wrong FS Folder"
@@ -564,10 +549,10 @@ TEST_F(Form1WindowTest, TheMessageBoxesAreModalToForm1) {
 
 TEST_F(Form1WindowTest, TheFolderDialogShowsBackslashAsTheWorkingDirectory) {
     Open();
-    ASSERT_EQ(SetWorkingDirectory(other.path()), 0u);
-    EXPECT_EQ(FolderDialogStart(L"\\"), other.path());
+    ASSERT_EQ(SystemFileSystem().SetWorkingDirectory(other.Path()), 0u);
+    EXPECT_EQ(FolderDialogStart(L"\\"), other.Path());
     EXPECT_EQ(FolderDialogStart(L"sub"), other / L"sub");
-    EXPECT_EQ(FolderDialogStart(simulator.path()), simulator.path());
+    EXPECT_EQ(FolderDialogStart(simulator.Path()), simulator.Path());
 
     DialogWatcher watcher;
     watcher.typed = L"."; // the folder the dialog shows
@@ -580,7 +565,7 @@ TEST_F(Form1WindowTest, TheFolderDialogShowsBackslashAsTheWorkingDirectory) {
     ASSERT_TRUE(chosen.has_value());
     wchar_t folder[MAX_PATH] = L"";
     GetFullPathNameW(chosen->c_str(), MAX_PATH, folder, nullptr);
-    EXPECT_EQ(folder, other.path());
+    EXPECT_EQ(folder, other.Path());
 }
 
 // The windows whose creation fails at the program's start.
@@ -588,10 +573,6 @@ struct RefusedWindowCase {
     const char* name;
     const wchar_t* className;
 };
-
-void PrintTo(const RefusedWindowCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class StartWithoutWindow : public Form1WindowTest,
                            public testing::WithParamInterface<RefusedWindowCase> {};
@@ -612,17 +593,17 @@ TEST_P(StartWithoutWindow, IsShownAndEndsTheProgram) {
 INSTANTIATE_TEST_SUITE_P(, StartWithoutWindow,
                          testing::Values(RefusedWindowCase{"ApplicationWindow", L"TApplication"},
                                          RefusedWindowCase{"Form1", L"TForm1"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName);
 
 // Form1's list first reads the folder the program started in, before any handler runs.
 TEST_F(Form1WindowTest, AStartUpFolderThatIsGoneEndsTheProgram) {
     TempFolder parent{L"ui-window-gone"};
     const std::wstring start = parent / L"start";
-    const std::wstring moved = parent.path() + L"-moved";
+    const std::wstring moved = parent.Path() + L"-moved";
     ASSERT_TRUE(CreateDirectoryW(start.c_str(), nullptr));
-    ASSERT_EQ(SetWorkingDirectory(start), 0u);
+    ASSERT_EQ(SystemFileSystem().SetWorkingDirectory(start), 0u);
     // Gone from under the working directory, as a network drive that has been disconnected.
-    if (!MoveFileW(parent.path().c_str(), moved.c_str()))
+    if (!MoveFileW(parent.Path().c_str(), moved.c_str()))
         GTEST_SKIP() << "the system keeps the working directory's folders in place";
     operations.locate = [] {
         PostQuitMessage(0);
@@ -630,8 +611,8 @@ TEST_F(Form1WindowTest, AStartUpFolderThatIsGoneEndsTheProgram) {
     };
     const int exitCode =
         RunApplication(GetModuleHandleW(nullptr), SW_SHOWNORMAL, desktop, operations.Bind());
-    SetWorkingDirectory(FolderOfPath(ExecutablePath()));
-    MoveFileW(moved.c_str(), parent.path().c_str());
+    SystemFileSystem().SetWorkingDirectory(FolderOfPath(ExecutablePath()));
+    MoveFileW(moved.c_str(), parent.Path().c_str());
     EXPECT_EQ(exitCode, kStartFailedExitCode);
     EXPECT_EQ(desktop.script.applicationErrors, std::vector<std::wstring>{L"Invalid filename."});
 }

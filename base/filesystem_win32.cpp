@@ -1,4 +1,4 @@
-#include "scenery/filesystem.h"
+#include "base/filesystem.h"
 
 #include <windows.h>
 
@@ -89,7 +89,7 @@ public:
         return DeleteFileW(path.c_str()) ? 0 : LastError();
     }
 
-    SystemError ListFiles(const std::wstring& folder, std::vector<std::wstring>& names) override {
+    SystemError ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) override {
         WIN32_FIND_DATAW found;
         const std::wstring pattern = folder + (folder.ends_with(L'\\') ? L"*" : L"\\*");
         const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
@@ -98,30 +98,37 @@ public:
             return LastError();
         do {
             if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-                names.emplace_back(found.cFileName);
+                files.push_back({found.cFileName, found.dwFileAttributes});
         } while (FindNextFileW(search, &found));
         const SystemError error = GetLastError() == ERROR_NO_MORE_FILES ? 0 : LastError();
         FindClose(search);
         return error;
     }
+
+    SystemError GetWorkingDirectory(std::wstring& folder) override {
+        std::wstring path(MAX_PATH, L'\0');
+        for (;;) {
+            const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(path.size()), path.data());
+            if (length == 0)
+                return LastError();
+            if (length < path.size()) {
+                path.resize(length);
+                folder = std::move(path);
+                return 0;
+            }
+            // Too small: `length` is the size needed, its NUL included.
+            path.resize(length);
+        }
+    }
+
+    SystemError SetWorkingDirectory(const std::wstring& folder) override {
+        if (folder.empty())
+            return ERROR_PATH_NOT_FOUND;
+        return SetCurrentDirectoryW(folder.c_str()) ? 0 : LastError();
+    }
 };
 
 } // namespace
-
-std::uint64_t ToDosTimeResolution(std::uint64_t time) {
-    const FILETIME utc = ToFileTime(time);
-    FILETIME local;
-    WORD dosDate = 0;
-    WORD dosTime = 0;
-    FILETIME roundedLocal;
-    FILETIME rounded;
-    if (!FileTimeToLocalFileTime(&utc, &local) ||
-        !FileTimeToDosDateTime(&local, &dosDate, &dosTime) ||
-        !DosDateTimeToFileTime(dosDate, dosTime, &roundedLocal) ||
-        !LocalFileTimeToFileTime(&roundedLocal, &rounded))
-        return time;
-    return (std::uint64_t{rounded.dwHighDateTime} << 32) | rounded.dwLowDateTime;
-}
 
 FileSystem& SystemFileSystem() {
     static Win32FileSystem files;

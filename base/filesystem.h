@@ -4,11 +4,19 @@
 #include <string>
 #include <vector>
 
-// The file calls that the replacement and the other verbs make, one Win32 call each (one search
-// for a listing), so that a test can fail any one of them. Every call returns 0 on success or the
-// system error number.
+#include "base/error.h"
+
+// Every file-system call the programs make, one Win32 call each (one search for a listing), so
+// that a test can answer them from memory or fail any one of them. Every call returns 0 on success
+// or the system error number.
 using FileHandle = void*;
-using SystemError = std::uint32_t;
+
+// One file of a folder listing.
+struct FileEntry {
+    std::wstring name; // without the folder
+    std::uint32_t attributes;
+    bool operator==(const FileEntry&) const = default;
+};
 
 class FileSystem {
 public:
@@ -35,16 +43,30 @@ public:
     // Puts `from` in the place of `to` in one step, replacing `to` if it exists.
     virtual SystemError Rename(const std::wstring& from, const std::wstring& to) = 0;
     virtual SystemError Delete(const std::wstring& path) = 0;
-    // The names of the files in `folder`, folders left out, in no order.
-    virtual SystemError ListFiles(const std::wstring& folder, std::vector<std::wstring>& names) = 0;
+    // The files in `folder` with their attributes, folders left out, in no order.
+    virtual SystemError ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) = 0;
+    // The process's working directory as a full path; a drive root keeps its backslash.
+    virtual SystemError GetWorkingDirectory(std::wstring& folder) = 0;
+    // Makes `folder` the working directory; on failure it stays as it was. Empty text names no
+    // folder.
+    virtual SystemError SetWorkingDirectory(const std::wstring& folder) = 0;
 };
 
 // The real file system.
 FileSystem& SystemFileSystem();
 
-// A last-write time cut to the two-second steps of a DOS date and time, in local time as DOS
-// kept it; a time outside the DOS range stays as it is.
-std::uint64_t ToDosTimeResolution(std::uint64_t time);
-
 constexpr std::uint32_t kAttributeReadOnly = 0x1;   // FILE_ATTRIBUTE_READONLY
+constexpr std::uint32_t kAttributeHidden = 0x2;     // FILE_ATTRIBUTE_HIDDEN
+constexpr std::uint32_t kAttributeSystem = 0x4;     // FILE_ATTRIBUTE_SYSTEM
 constexpr std::uint32_t kAttributeDirectory = 0x10; // FILE_ATTRIBUTE_DIRECTORY
+constexpr std::uint32_t kAttributeNormal = 0x80;    // FILE_ATTRIBUTE_NORMAL
+
+// Whether `path` exists and has the directory attribute; nothing else is followed.
+bool IsDirectory(FileSystem& files, const std::wstring& path);
+
+// The working directory, or empty when the system does not say.
+std::wstring WorkingDirectory(FileSystem& files);
+
+// A last-write time cut to the two-second steps of a DOS date and time; a time outside the DOS
+// years 1980 to 2107 stays as it is.
+std::uint64_t ToDosTimeResolution(std::uint64_t time);
