@@ -30,6 +30,39 @@ std::wstring CurrentDirectory() {
     }
 }
 
+namespace {
+
+// Calls `get(size, buffer)`, a Win32 function that returns the length it needs when the buffer
+// is too small, until the text fits; empty on failure.
+template <typename Get> std::wstring GrowingCall(Get get) {
+    std::wstring text(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = get(static_cast<DWORD>(text.size()), text.data());
+        if (length == 0)
+            return {};
+        if (length < text.size()) {
+            text.resize(length);
+            return text;
+        }
+        text.resize(length);
+    }
+}
+
+} // namespace
+
+std::wstring FullPath(const std::wstring& path) {
+    if (path.empty())
+        return path;
+    const std::wstring full = GrowingCall([&](DWORD size, wchar_t* buffer) {
+        return GetFullPathNameW(path.c_str(), size, buffer, nullptr);
+    });
+    if (full.empty())
+        return path;
+    const std::wstring longName = GrowingCall(
+        [&](DWORD size, wchar_t* buffer) { return GetLongPathNameW(full.c_str(), buffer, size); });
+    return longName.empty() ? full : longName;
+}
+
 unsigned long SetWorkingDirectory(const std::wstring& folder) {
     if (folder.empty())
         return ERROR_PATH_NOT_FOUND;
