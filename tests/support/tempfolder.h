@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
@@ -57,4 +58,15 @@ inline std::string ReadFileBytes(const std::wstring& path) {
 
 inline void SetReadOnly(const std::wstring& path) {
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+}
+
+// Every file and folder under `folder`, by its path inside it, with the bytes of each file: two
+// snapshots are equal only when no file was added, removed or changed.
+inline std::map<std::wstring, std::string> SnapshotFiles(const std::wstring& folder) {
+    std::map<std::wstring, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::wstring name = entry.path().lexically_relative(folder).wstring();
+        files[name] = entry.is_directory() ? "<folder>" : ReadFileBytes(entry.path().wstring());
+    }
+    return files;
 }
