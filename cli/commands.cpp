@@ -174,10 +174,14 @@ private:
         const CheckReport report = NamingFiles("Cannot read " + ToUtf8(path), [&] {
             return CheckSceneryLibrary(files_, folder_, path);
         });
+        for (const std::wstring& problem : report.fileProblems)
+            console_.Out(problem);
         for (const AreaProblem& problem : report.problems)
             console_.Out(DescribeProblem(problem));
+        for (const std::wstring& note : report.notes)
+            console_.Out(note);
         console_.Out(DescribeSummary(report));
-        return report.problems.empty() ? kExitDone : kExitProblems;
+        return report.problems.empty() && report.fileProblems.empty() ? kExitDone : kExitProblems;
     }
 
     const Command& command_;
