@@ -14,7 +14,7 @@ std::wstring CurrentDirectory();
 // `path` as Windows itself reads it: made full against the working directory (also "C:name",
 // relative to drive C:'s own), "." and ".." parts, "/" and trailing dots and spaces dealt with,
 // and an existing file's short 8.3 parts given their long names. `path` as it is on failure.
-std::wstring FullPath(const std::wstring& path);
+std::wstring FullLongPath(const std::wstring& path);
 
 // Makes `folder` the working directory; on failure returns the system error number and leaves
 // the working directory as it was, else returns 0.

@@ -50,7 +50,7 @@ template <typename Get> std::wstring GrowingCall(Get get) {
 
 } // namespace
 
-std::wstring FullPath(const std::wstring& path) {
+std::wstring FullLongPath(const std::wstring& path) {
     if (path.empty())
         return path;
     const std::wstring full = GrowingCall([&](DWORD size, wchar_t* buffer) {

@@ -28,7 +28,7 @@ std::wstring SimulatorFolderOf(const Command& command) {
     std::wstring folder = command.folder ? *command.folder : LocateSimulatorFolder();
     if (folder.empty() || !IsDirectory(folder))
         throw Error(kWrongFolderText);
-    folder = FullPath(folder);
+    folder = FullLongPath(folder);
     while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/'))
         folder.pop_back();
     return folder;
@@ -37,7 +37,7 @@ std::wstring SimulatorFolderOf(const Command& command) {
 // A bare name is a file in the simulator folder; anything with a folder or drive is a path from
 // the working directory. Full either way, so that the install can tell scenery.cfg by any name.
 std::wstring ArgumentPath(const std::wstring& folder, const std::wstring& argument) {
-    return FullPath(HasFolderPart(argument) ? argument : JoinPath(folder, argument));
+    return FullLongPath(HasFolderPart(argument) ? argument : JoinPath(folder, argument));
 }
 
 // The library a name or path stands for: the file itself, else the same with ".cbi" added, which

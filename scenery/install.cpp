@@ -8,6 +8,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "base/widetext.h"
+#include "scenery/areas.h"
 #include "scenery/fileops.h"
 #include "scenery/filesystem.h"
 #include "scenery/installed.h"
@@ -149,6 +150,11 @@ InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& fold
             "Cannot install " + ToUtf8(library) +
             ": it is the backup of the last switch; \"sceneryswitch-cli restore\" puts it back");
     CheckLibraryReadable(files, library);
+    try {
+        CheckIsSceneryLibrary(files, library);
+    } catch (const IoError& error) {
+        RaiseFileError("Cannot read " + ToUtf8(library), error.systemError());
+    }
 
     // A second run of the same switch would otherwise make scenery.old a copy of scenery.cfg.
     if (IsInstalledLibrary(files, target, library))

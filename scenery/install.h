@@ -11,11 +11,12 @@ enum class InstallOutcome {
 };
 
 // The replacement as the console program runs it. Everything that can be known beforehand is
-// checked before a file is written: the library is neither scenery.cfg nor scenery.old, exists
-// and opens, and scenery.cfg and scenery.old can both be replaced. Both new files are then
-// written completely beside their places and put there one after the other, the first undone
-// if the second fails. So when it raises Error, scenery.cfg and scenery.old are exactly as they
-// were. A relative `libraryPath` is taken in `folder`; messages name the file they are about.
+// checked before a file is written: the library is neither scenery.cfg nor scenery.old, exists,
+// opens and is a scenery library, and scenery.cfg and scenery.old can both be replaced. Both new
+// files are then written completely beside their places and put there one after the other, the
+// first undone if the second fails. So when it raises Error, scenery.cfg and scenery.old are
+// exactly as they were. A relative `libraryPath` is taken in `folder`; messages name the file they
+// are about.
 InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& folder,
                                      const std::wstring& libraryPath);
 

@@ -215,6 +215,15 @@ const CommandCase kCommandCases[] = {
      .exitCode = 3,
      .err = {L"sceneryswitch-cli: Cannot install {sim}\\scenery.old: it is the backup of the last "
              L"switch; \"sceneryswitch-cli restore\" puts it back."}},
+    {.name = "InstallAFileThatIsNoLibrary",
+     .arguments = {L"install", L"Empty"},
+     .exitCode = 3,
+     .err = {L"sceneryswitch-cli: Empty.cbi is empty: a scenery library holds at least one [Area] "
+             L"section."},
+     .arrange =
+         [](Simulator& s) {
+             WriteFileBytes(s.sim / L"Empty.cbi", "");
+         }},
     {.name = "InstallOverAReadOnlySceneryCfg",
      .arguments = {L"install", L"Europe"},
      .exitCode = 3,
