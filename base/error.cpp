@@ -16,5 +16,21 @@ std::string IoErrorMessage(SystemError systemError) {
 }
 
 void RaiseIoError(SystemError systemError) {
-    throw Error(IoErrorMessage(systemError));
+    throw IoError(IoErrorMessage(systemError), systemError);
+}
+
+std::string FileErrorMessage(const std::string& doing, SystemError systemError) {
+    std::string message = doing + ": " + IoErrorMessage(systemError);
+    switch (systemError) {
+    case kErrorAccessDenied:
+        return message + ": it is read-only, or your account may not change files in its folder";
+    case kErrorSharingViolation:
+        return message + ": another program has it open; close the simulator or the editor";
+    default:
+        return message;
+    }
+}
+
+void RaiseFileError(const std::string& doing, SystemError systemError) {
+    throw Error(FileErrorMessage(doing, systemError));
 }

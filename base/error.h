@@ -23,7 +23,27 @@ constexpr SystemError kErrorSharingViolation = 32;
 constexpr SystemError kErrorFileExists = 80;
 constexpr SystemError kErrorDiskFull = 112;
 
+// An Error raised for a failed file call whose message does not say which file it was about yet,
+// with the system error number, so that a caller that knows the file can say so.
+class IoError : public Error {
+public:
+    IoError(const std::string& message, SystemError systemError)
+        : Error(message), systemError_(systemError) {}
+    SystemError Number() const { return systemError_; }
+
+private:
+    SystemError systemError_;
+};
+
 // The text for a system error number: 2, 3, 4 and 5 by name, any other as "I/O error N".
 std::string IoErrorMessage(SystemError systemError);
 
+// Raises IoError with the text of `systemError`.
 [[noreturn]] void RaiseIoError(SystemError systemError);
+
+// "`doing`: <the text of systemError>", followed for the errors players meet most by what to do:
+// "Cannot replace C:\FS9\scenery.cfg: I/O error 32: another program has it open; close ...".
+std::string FileErrorMessage(const std::string& doing, SystemError systemError);
+
+// Raises Error with FileErrorMessage(doing, systemError): it names its file already.
+[[noreturn]] void RaiseFileError(const std::string& doing, SystemError systemError);

@@ -22,6 +22,11 @@ std::wstring WorkingDirectory(FileSystem& files) {
     return folder;
 }
 
+std::wstring FullPath(FileSystem& files, const std::wstring& path) {
+    std::wstring full;
+    return path.empty() || files.GetFullPath(path, full) != 0 ? path : full;
+}
+
 std::uint64_t ToDosTimeResolution(std::uint64_t time) {
     // DOS kept local time, but every time zone is whole minutes off UTC, so cutting the UTC time
     // to even seconds cuts the local time alike. Only the range is checked in UTC.

@@ -50,6 +50,10 @@ public:
     // Makes `folder` the working directory; on failure it stays as it was. Empty text names no
     // folder.
     virtual SystemError SetWorkingDirectory(const std::wstring& folder) = 0;
+    // `path` as Windows itself reads it: made full against the working directory (also "C:name",
+    // against drive C:'s own), "." and ".." parts, "/", trailing dots and spaces dealt with, and
+    // the short 8.3 parts of an existing path given their long names.
+    virtual SystemError GetFullPath(const std::wstring& path, std::wstring& full) = 0;
 };
 
 // The real file system.
@@ -66,6 +70,9 @@ bool IsDirectory(FileSystem& files, const std::wstring& path);
 
 // The working directory, or empty when the system does not say.
 std::wstring WorkingDirectory(FileSystem& files);
+
+// `path` as GetFullPath gives it, or as it is when that fails.
+std::wstring FullPath(FileSystem& files, const std::wstring& path);
 
 // A last-write time cut to the two-second steps of a DOS date and time; a time outside the DOS
 // years 1980 to 2107 stays as it is.

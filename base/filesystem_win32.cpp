@@ -23,6 +23,23 @@ FILETIME ToFileTime(std::uint64_t time) {
     return {static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
 }
 
+// Calls `get(size, buffer)`, a Win32 function that returns the length it needs when the buffer is
+// too small, until the text fits.
+template <typename Get> SystemError GrowingCall(std::wstring& text, Get get) {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = get(static_cast<DWORD>(buffer.size()), buffer.data());
+        if (length == 0)
+            return LastError();
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            text = std::move(buffer);
+            return 0;
+        }
+        buffer.resize(length);
+    }
+}
+
 class Win32FileSystem : public FileSystem {
 public:
     SystemError GetAttributes(const std::wstring& path, std::uint32_t& attributes) override {
@@ -106,25 +123,28 @@ public:
     }
 
     SystemError GetWorkingDirectory(std::wstring& folder) override {
-        std::wstring path(MAX_PATH, L'\0');
-        for (;;) {
-            const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(path.size()), path.data());
-            if (length == 0)
-                return LastError();
-            if (length < path.size()) {
-                path.resize(length);
-                folder = std::move(path);
-                return 0;
-            }
-            // Too small: `length` is the size needed, its NUL included.
-            path.resize(length);
-        }
+        return GrowingCall(
+            folder, [](DWORD size, wchar_t* buffer) { return GetCurrentDirectoryW(size, buffer); });
     }
 
     SystemError SetWorkingDirectory(const std::wstring& folder) override {
         if (folder.empty())
             return ERROR_PATH_NOT_FOUND;
         return SetCurrentDirectoryW(folder.c_str()) ? 0 : LastError();
+    }
+
+    SystemError GetFullPath(const std::wstring& path, std::wstring& full) override {
+        std::wstring made;
+        if (const SystemError error = GrowingCall(made, [&](DWORD size, wchar_t* buffer) {
+                return GetFullPathNameW(path.c_str(), size, buffer, nullptr);
+            }))
+            return error;
+        // A path that does not exist (yet) keeps the parts it has.
+        if (GrowingCall(full, [&](DWORD size, wchar_t* buffer) {
+                return GetLongPathNameW(made.c_str(), buffer, size);
+            }) != 0)
+            full = std::move(made);
+        return 0;
     }
 };
 

@@ -33,7 +33,9 @@ ParsedArguments ParseArguments(const std::vector<std::wstring>& arguments) {
     std::wstring error;        // the first option error, unless --help or --version come
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::wstring& argument = arguments[i];
-        if (optionsEnded || argument.size() < 2 || argument[0] != L'-') {
+        if (!optionsEnded && argument == L"/?") {
+            early = Verb::Help; // as Windows' own commands take it
+        } else if (optionsEnded || argument.size() < 2 || argument[0] != L'-') {
             words.push_back(argument);
         } else if (argument == L"--") {
             optionsEnded = true;
@@ -92,23 +94,26 @@ std::wstring HelpText() {
            L"Commands:\n"
            L"  list              the libraries in the simulator folder; the installed one is "
            L"marked\n"
-           L"  install LIBRARY   install LIBRARY as scenery.cfg, exactly as GO!!! does\n"
+           L"  install LIBRARY   install LIBRARY as scenery.cfg, as GO!!! does; scenery.cfg "
+           L"becomes "
+           L"scenery.old\n"
            L"  restore           put scenery.old back as scenery.cfg; the replaced file becomes "
            L"scenery.old\n"
-           L"  save LIBRARY      save the current scenery.cfg as LIBRARY\n"
+           L"  save LIBRARY      save the current scenery.cfg as LIBRARY.cbi in the simulator "
+           L"folder\n"
            L"  check [LIBRARY]   check LIBRARY (or the current scenery.cfg) for broken areas\n"
            L"\n"
            L"Options:\n"
            L"  --folder DIR      the simulator folder; without it, found as the window finds it\n"
-           L"  --force           let save overwrite an existing file\n"
-           L"  --help, --version\n"
+           L"  --force           let save replace an existing library\n"
+           L"  --help, -h, /?, --version\n"
            L"\n"
-           L"LIBRARY is a file name in the simulator folder, with or without its .cbi ending,\n"
-           L"or a path to a file anywhere.\n"
+           L"LIBRARY is a file name in the simulator folder, with or without its .cbi ending;\n"
+           L"install and check also take a path to a file anywhere.\n"
            L"\n"
            L"Exit codes:\n"
-           L"  0  done, or check found no problems\n"
+           L"  0  done, or check found no problems, or the library was installed already\n"
            L"  1  check found problems\n"
            L"  2  usage error: unknown command or option, missing or extra argument\n"
-           L"  3  the operation failed; nothing was changed";
+           L"  3  the operation failed or was refused; no file was changed";
 }

@@ -11,6 +11,7 @@
 #include "cli/console.h"
 #include "scenery/check.h"
 #include "scenery/fileops.h"
+#include "scenery/install.h"
 #include "scenery/installed.h"
 #include "scenery/library.h"
 #include "scenery/replace.h"
@@ -21,28 +22,35 @@
 
 namespace {
 
-// The simulator folder without trailing backslashes, except for a drive root's own.
+// The simulator folder as a full path, so that every message says where a file is, without
+// trailing backslashes except for a drive root's own.
 std::wstring SimulatorFolderOf(const Command& command, FileSystem& files) {
     std::wstring folder = command.folder ? *command.folder : LocateSimulatorFolder(files);
-    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/'))
-        folder.pop_back();
     if (folder.empty() || !IsDirectory(files, folder))
         throw Error(kWrongFolderText);
+    folder = FullPath(files, folder);
+    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/'))
+        folder.pop_back();
     return folder;
 }
 
-// A bare name is a file in the simulator folder; anything with a folder or drive is a path.
-std::wstring ArgumentPath(const std::wstring& folder, const std::wstring& argument) {
-    return HasFolderPart(argument) ? argument : JoinPath(folder, argument);
+// A bare name is a file in the simulator folder; anything with a folder or drive is a path from
+// the working directory. Full either way, so that the install can tell scenery.cfg by any name.
+std::wstring ArgumentPath(FileSystem& files, const std::wstring& folder,
+                          const std::wstring& argument) {
+    return FullPath(files, HasFolderPart(argument) ? argument : JoinPath(folder, argument));
 }
 
-// The library a name or path stands for: the file itself, else the same with ".cbi" added.
+// The library a name or path stands for: the file itself, else the same with ".cbi" added, which
+// is also the name a missing one is reported by.
 std::wstring LibraryPath(FileSystem& files, const std::wstring& folder,
                          const std::wstring& argument) {
-    const std::wstring path = ArgumentPath(folder, argument);
-    if (!IsFile(files, path) && !MatchesLibraryMask(path) && IsFile(files, path + L".cbi"))
-        return path + L".cbi";
-    return path;
+    const std::wstring path = ArgumentPath(files, folder, argument);
+    if (IsFile(files, path) || MatchesLibraryMask(path))
+        return path;
+    // A missing "Asia" is reported as Asia.cbi, the library it stands for; "Asia.txt" as itself.
+    const std::wstring withEnding = path + L".cbi";
+    return IsFile(files, withEnding) || !HasFileEnding(path) ? withEnding : path;
 }
 
 // How a library is named in a result line: a path as given, a name as the folder spells it.
@@ -55,6 +63,15 @@ std::wstring Shown(FileSystem& files, const std::wstring& folder, const std::wst
         if (SameTextIgnoringCase(listed, name))
             return listed;
     return std::wstring(name);
+}
+
+// Runs `action`, an I/O error it raises told with `doing` in front, which names the files.
+template <typename Action> auto NamingFiles(const std::string& doing, Action action) {
+    try {
+        return action();
+    } catch (const IoError& error) {
+        RaiseFileError(doing, error.Number());
+    }
 }
 
 class Commands {
@@ -84,6 +101,8 @@ public:
 
 private:
     int List() {
+        if (!IsFile(files_, config_))
+            throw Error(kWrongFolderText);
         for (const std::wstring& name : ListLibraries(files_, folder_)) {
             const bool installed = IsInstalledLibrary(files_, config_, JoinPath(folder_, name));
             console_.Out((installed ? L"* " : L"  ") + name);
@@ -93,19 +112,34 @@ private:
 
     int Install() {
         const std::wstring path = LibraryPath(files_, folder_, *command_.library);
-        if (InstallSceneryLibrary(files_, folder_, path) == ReplaceOutcome::TargetMissing)
+        const std::wstring shown = Shown(files_, folder_, *command_.library, path);
+        switch (InstallSceneryLibrary(files_, folder_, path)) {
+        case InstallOutcome::TargetMissing:
             throw Error(kWrongFolderText);
-        console_.Out(L"Installed " + Shown(files_, folder_, *command_.library, path) +
-                     L" as scenery.cfg, original file saved as scenery.old");
+        case InstallOutcome::AlreadyInstalled:
+            console_.Out(shown + L" is installed already; nothing changed");
+            break;
+        case InstallOutcome::Installed:
+            console_.Out(L"Installed " + shown +
+                         L" as scenery.cfg, original file saved as scenery.old");
+            break;
+        }
         return kExitDone;
     }
 
     int Restore() {
-        switch (RestoreSceneryConfiguration(files_, folder_)) {
+        const std::wstring backup = folder_ + L"\\scenery.old";
+        // Checked here too, so that the message says which of the two files it is about.
+        if (IsFile(files_, config_) && IsFile(files_, backup)) {
+            CheckCanReplaceIfExists(files_, config_);
+            CheckCanReplaceIfExists(files_, backup);
+        }
+        switch (NamingFiles("Cannot restore " + ToUtf8(backup) + " as scenery.cfg",
+                            [&] { return RestoreSceneryConfiguration(files_, folder_); })) {
         case RestoreOutcome::TargetMissing:
             throw Error(kWrongFolderText);
         case RestoreOutcome::BackupMissing:
-            throw Error("Cannot open file " + ToUtf8(folder_) + "\\scenery.old");
+            throw Error("Cannot open file " + ToUtf8(backup));
         case RestoreOutcome::Restored:
             break;
         }
@@ -114,10 +148,10 @@ private:
     }
 
     int Save() {
-        std::wstring path = ArgumentPath(folder_, *command_.library);
-        if (!HasFileEnding(path))
-            path += L".cbi";
-        switch (SaveSceneryConfiguration(files_, folder_, path, command_.force)) {
+        const std::wstring path = JoinPath(folder_, LibraryFileName(*command_.library));
+        switch (NamingFiles("Cannot save " + ToUtf8(config_) + " as " + ToUtf8(path), [&] {
+            return SaveSceneryConfiguration(files_, folder_, path, command_.force);
+        })) {
         case SaveOutcome::TargetMissing:
             throw Error(kWrongFolderText);
         case SaveOutcome::DestinationExists:
@@ -126,21 +160,29 @@ private:
         case SaveOutcome::Saved:
             break;
         }
-        console_.Out(L"Saved scenery.cfg as " + Shown(files_, folder_, *command_.library, path));
+        console_.Out(L"Saved scenery.cfg as " + path);
         return kExitDone;
     }
 
     int CheckLibrary() {
         std::wstring path = config_;
-        if (command_.library)
+        if (command_.library) {
             path = LibraryPath(files_, folder_, *command_.library);
-        else if (!IsFile(files_, config_))
+            CheckLibraryReadable(files_, path);
+        } else if (!IsFile(files_, config_)) {
             throw Error(kWrongFolderText);
-        const CheckReport report = CheckSceneryLibrary(files_, folder_, path);
+        }
+        const CheckReport report = NamingFiles("Cannot read " + ToUtf8(path), [&] {
+            return CheckSceneryLibrary(files_, folder_, path);
+        });
+        for (const std::wstring& problem : report.fileProblems)
+            console_.Out(problem);
         for (const AreaProblem& problem : report.problems)
             console_.Out(DescribeProblem(problem));
+        for (const std::wstring& note : report.notes)
+            console_.Out(note);
         console_.Out(DescribeSummary(report));
-        return report.problems.empty() ? kExitDone : kExitProblems;
+        return report.problems.empty() && report.fileProblems.empty() ? kExitDone : kExitProblems;
     }
 
     const Command& command_;

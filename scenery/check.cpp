@@ -1,39 +1,14 @@
 #include "scenery/check.h"
 
 #include <map>
-#include <optional>
 
 #include "base/path.h"
 #include "base/text.h"
 #include "base/widetext.h"
+#include "scenery/areas.h"
 #include "scenery/fileops.h"
-#include "scenery/linereader.h"
 
 namespace {
-
-constexpr std::size_t kHeadSize = 5; // an area header is told by its first five characters
-
-bool IsAreaHeader(std::string_view line) {
-    if (line.size() <= kHeadSize)
-        return false;
-    std::string head(line.substr(0, kHeadSize));
-    for (char& c : head)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return head == "[AREA";
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool SameKey(std::string_view key, std::wstring_view name) {
-    return SameTextIgnoringCase(FromAnsi(key), name);
-}
 
 // Resolved folders name the same folder when they differ only in the case of ASCII letters.
 struct FolderOrder {
@@ -47,69 +22,30 @@ public:
     Checker(FileSystem& files, const std::wstring& simulatorFolder)
         : files_(files), simulatorFolder_(simulatorFolder) {}
 
-    void Line(std::string_view line) {
-        if (IsAreaHeader(line)) {
-            EndArea();
-            area_ = Area{FromAnsi(line), {}, false, std::nullopt};
-            return;
-        }
-        if (!line.empty() && line.front() == '[') {
-            EndArea(); // another section ends the area
-            return;
-        }
-        const size_t equals = line.find('=');
-        if (!area_ || equals == std::string_view::npos)
-            return;
-        const std::string_view key = Trimmed(line.substr(0, equals));
-        const std::string_view value = Trimmed(line.substr(equals + 1));
-        if (SameKey(key, L"Title"))
-            area_->title = FromAnsi(value);
-        else if (SameKey(key, L"Local"))
-            area_->local = FromAnsi(value);
-        else if (SameKey(key, L"Active"))
-            area_->inactive = SameTextIgnoringCase(FromAnsi(value), L"FALSE");
-    }
-
-    CheckReport Finish() {
-        EndArea();
-        return std::move(report_);
-    }
-
-private:
-    struct Area {
-        std::wstring header;
-        std::wstring title;
-        bool inactive;
-        std::optional<std::wstring> local;
-    };
-
-    void EndArea() {
-        if (!area_)
-            return;
+    void Area(const SceneryArea& area) {
         ++report_.areas;
-        AreaProblem problem{AreaProblem::Kind::NoLocal,
-                            area_->header,
-                            area_->title,
-                            area_->inactive,
-                            area_->local.value_or(L""),
-                            {}};
+        const std::wstring header = FromAnsi(area.header);
+        AreaProblem problem{AreaProblem::Kind::NoLocal, header, FromAnsi(area.title), !area.active,
+                            FromAnsi(area.local),       {}};
         if (problem.folder.empty()) {
             Report(problem, AreaProblem::Kind::NoLocal);
-        } else {
-            const std::wstring resolved = ResolvePath(simulatorFolder_, problem.folder);
-            if (!IsDirectory(resolved))
-                Report(problem, AreaProblem::Kind::FolderMissing);
-            else if (!IsDirectory(JoinPath(resolved, L"scenery")))
-                Report(problem, AreaProblem::Kind::NoScenerySubfolder);
-            const auto [first, isNew] = folders_.emplace(resolved, area_->header);
-            if (!isNew) {
-                problem.otherArea = first->second;
-                Report(problem, AreaProblem::Kind::SameFolder);
-            }
+            return;
         }
-        area_.reset();
+        const std::wstring resolved = ResolvePath(simulatorFolder_, problem.folder);
+        if (!IsDirectory(resolved))
+            Report(problem, AreaProblem::Kind::FolderMissing);
+        else if (!IsDirectory(JoinPath(resolved, L"scenery")))
+            Report(problem, AreaProblem::Kind::NoScenerySubfolder);
+        const auto [first, isNew] = folders_.emplace(resolved, header);
+        if (!isNew) {
+            problem.otherArea = first->second;
+            Report(problem, AreaProblem::Kind::SameFolder);
+        }
     }
 
+    CheckReport Finish() { return std::move(report_); }
+
+private:
     void Report(AreaProblem problem, AreaProblem::Kind kind) {
         problem.kind = kind;
         report_.problems.push_back(std::move(problem));
@@ -123,7 +59,6 @@ private:
 
     FileSystem& files_;
     std::wstring simulatorFolder_;
-    std::optional<Area> area_;
     std::map<std::wstring, std::wstring, FolderOrder>
         folders_; // each folder named so far, by its first area
     CheckReport report_;
@@ -140,13 +75,30 @@ CheckReport CheckSceneryLibrary(FileSystem& files, const std::wstring& simulator
     OpenFile library(files);
     Check(library.OpenForReading(libraryPath));
     FileSource source(files, library.Handle());
-    LineReader lines(source);
+    AreaReader reader(source);
     Checker checker(files, simulatorFolder);
-    std::string line;
-    while (lines.Next(line))
-        checker.Line(line);
+    SceneryArea area;
+    while (reader.Next(area))
+        checker.Area(area);
+    const LibraryFacts& facts = reader.Finish();
     Check(library.Close());
-    return checker.Finish();
+
+    CheckReport report = checker.Finish();
+    const std::wstring name(FileNameOfPath(libraryPath));
+    if (std::wstring problem = DescribeNonLibrary(facts, name); !problem.empty())
+        report.fileProblems.push_back(std::move(problem));
+    if (facts.utf8Mark)
+        report.notes.push_back(L"Note: " + name +
+                               L" starts with a UTF-8 byte-order mark, which stays at the start of "
+                               L"scenery.cfg; FS9 reads the text as ANSI");
+    if (facts.activeAreas > kMostActiveAreas)
+        report.notes.push_back(
+            L"Note: " + std::to_wstring(facts.activeAreas) +
+            L" areas are active; FS9 is reported to load at most " +
+            std::to_wstring(kMostActiveAreas) +
+            L" layers and then to ignore their order, loading for certain only the areas marked "
+            L"Required=TRUE");
+    return report;
 }
 
 std::wstring DescribeProblem(const AreaProblem& problem) {
@@ -171,8 +123,7 @@ std::wstring DescribeProblem(const AreaProblem& problem) {
 }
 
 std::wstring DescribeSummary(const CheckReport& report) {
+    const int problems = static_cast<int>(report.problems.size() + report.fileProblems.size());
     return Counted(report.areas, L"area", L"areas") + L", " +
-           (report.problems.empty()
-                ? L"no problems"
-                : Counted(static_cast<int>(report.problems.size()), L"problem", L"problems"));
+           (problems == 0 ? L"no problems" : Counted(problems, L"problem", L"problems"));
 }

@@ -24,16 +24,22 @@ struct AreaProblem {
 struct CheckReport {
     int areas = 0;
     std::vector<AreaProblem> problems;
+    std::vector<std::wstring> fileProblems; // why the file is no scenery library, if it is none
+    std::vector<std::wstring> notes;        // worth knowing, not counted as problems
 };
 
-// Reads the library at `libraryPath` line by line, as the renumbering does, and finds its broken
-// areas. Keys match in any case; a relative Local= folder is taken inside `simulatorFolder`, and
-// two spellings of one folder count as the same. Raises Error when the library cannot be read.
+// FS9 is reported to load at most this many layers, and then to ignore their order.
+inline constexpr int kMostActiveAreas = 331;
+
+// Reads the library at `libraryPath` once, as the renumbering splits its lines (AreaReader), and
+// finds its broken areas and why it is no scenery library, if it is none. Keys match in any case;
+// a relative Local= folder is taken inside `simulatorFolder`, and two spellings of one folder
+// count as the same. Raises Error when the library cannot be read.
 CheckReport CheckSceneryLibrary(FileSystem& files, const std::wstring& simulatorFolder,
                                 const std::wstring& libraryPath);
 
 // One line for a problem: `[Area.003] "Addon Airport" (inactive): Local=... does not exist`.
 std::wstring DescribeProblem(const AreaProblem& problem);
 
-// The closing line: "12 areas, 2 problems".
+// The closing line: "12 areas, 2 problems", the file's problems counted too.
 std::wstring DescribeSummary(const CheckReport& report);

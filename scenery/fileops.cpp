@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "base/widetext.h"
 
 namespace {
 
@@ -103,6 +104,28 @@ void CheckReplaceable(FileSystem& files, const std::wstring& path, std::uint32_t
     OpenFile probe(files);
     Check(probe.OpenForReplacing(path));
     Check(probe.Close());
+}
+
+void CheckCanReplace(FileSystem& files, const std::wstring& path, std::uint32_t attributes) {
+    const std::string doing = "Cannot replace " + ToUtf8(path);
+    if ((attributes & kAttributeDirectory) != 0)
+        throw Error(doing + ": it is a folder; move or rename it");
+    try {
+        CheckReplaceable(files, path, attributes);
+    } catch (const IoError& error) {
+        RaiseFileError(doing, error.Number());
+    }
+}
+
+bool CheckCanReplaceIfExists(FileSystem& files, const std::wstring& path) {
+    std::uint32_t attributes = 0;
+    const SystemError error = files.GetAttributes(path, attributes);
+    if (error == kErrorFileNotFound || error == kErrorPathNotFound)
+        return false;
+    if (error != 0)
+        RaiseFileError("Cannot look at " + ToUtf8(path), error);
+    CheckCanReplace(files, path, attributes);
+    return true;
 }
 
 bool IsLeftoverTemporaryName(std::wstring_view name) {

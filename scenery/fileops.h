@@ -126,6 +126,14 @@ bool IsFile(FileSystem& files, const std::wstring& path, std::uint32_t* attribut
 // (which Wine does not refuse) or one that another program holds. Nothing is changed.
 void CheckReplaceable(FileSystem& files, const std::wstring& path, std::uint32_t attributes);
 
+// As CheckReplaceable, but the error names the file and says what to do ("Cannot replace X: I/O
+// error 32: another program has it open; ..."), and a folder is refused as well.
+void CheckCanReplace(FileSystem& files, const std::wstring& path, std::uint32_t attributes);
+
+// CheckCanReplace for the file at `path` when there is one; returns whether there is. Only a file
+// known to be absent counts as absent: any other failure to look could hide one.
+bool CheckCanReplaceIfExists(FileSystem& files, const std::wstring& path);
+
 // True for the name of a temporary file beside scenery.cfg that a crash may have left:
 // "scenery.cfg.N.sceneryswitch-tmp" or "scenery.old.N.sceneryswitch-tmp", in any case.
 bool IsLeftoverTemporaryName(std::wstring_view name);

@@ -93,17 +93,3 @@ ReplaceOutcome ReplaceSceneryConfiguration(FileSystem& files, const std::wstring
     Check(replacement.PutInPlace());
     return ReplaceOutcome::Replaced;
 }
-
-ReplaceOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& folder,
-                                     const std::wstring& libraryPath) {
-    if (!IsFile(files, folder + L"\\scenery.cfg"))
-        return ReplaceOutcome::TargetMissing;
-    if (libraryPath.empty() || !IsFile(files, libraryPath))
-        RaiseIoError(kErrorFileNotFound);
-    {
-        OpenFile library(files);
-        Check(library.OpenForReading(libraryPath));
-        Check(library.Close());
-    }
-    return ReplaceSceneryConfiguration(files, folder, libraryPath);
-}

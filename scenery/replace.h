@@ -17,8 +17,3 @@ inline constexpr char kWrongFolderText[] = "Wrong FS Folder";
 // as it was.
 ReplaceOutcome ReplaceSceneryConfiguration(FileSystem& files, const std::wstring& folder,
                                            const std::wstring& sourcePath);
-
-// The replacement as the console program runs it: it first makes sure that the library can be
-// read, so that a missing one changes nothing, not even scenery.old.
-ReplaceOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& folder,
-                                     const std::wstring& libraryPath);

@@ -4,12 +4,24 @@
 #include "base/path.h"
 #include "base/widetext.h"
 #include "scenery/fileops.h"
+#include "scenery/library.h"
+
+std::wstring LibraryFileName(const std::wstring& name) {
+    if (HasFolderPart(name) || name == L"." || name == L"..")
+        throw Error("Cannot save as " + ToUtf8(name) +
+                    ": give a name without a folder or drive; libraries are saved in the "
+                    "simulator folder");
+    return MatchesLibraryMask(name) ? name : name + L".cbi";
+}
 
 SaveOutcome SaveSceneryConfiguration(FileSystem& files, const std::wstring& folder,
                                      const std::wstring& destination, bool overwrite) {
     const std::wstring name(FileNameOfPath(destination));
     if (const std::string problem = ProblemWithFileName(name); !problem.empty())
         throw Error("Windows cannot hold a file named \"" + ToUtf8(name) + "\": " + problem);
+    // Whatever else the name is (scenery.old, fs9.exe), it is no library to write over.
+    if (!MatchesLibraryMask(name))
+        throw Error("Cannot save as " + ToUtf8(destination) + ": a library's name ends in .cbi");
 
     const std::wstring target = folder + L"\\scenery.cfg";
     if (!IsFile(files, target))
@@ -24,7 +36,7 @@ SaveOutcome SaveSceneryConfiguration(FileSystem& files, const std::wstring& fold
             throw Error("Cannot create file " + ToUtf8(destination) + ": it is a folder");
         if (!overwrite)
             return SaveOutcome::DestinationExists;
-        CheckReplaceable(files, destination, attributes);
+        CheckCanReplace(files, destination, attributes);
     }
 
     PendingFile copy(files, destination);

@@ -10,9 +10,15 @@ enum class SaveOutcome {
     Saved,
 };
 
+// The file name a library saved as `name` gets: `name` with ".cbi" added unless it ends in ".cbi"
+// in any case already, so that a save never writes over anything but a library. Raises Error
+// for a name with a folder or a drive in it, or "." and "..": a library is saved in the
+// simulator folder, beside the others.
+std::wstring LibraryFileName(const std::wstring& name);
+
 // Copies `folder`\scenery.cfg byte for byte to `destination`, through a temporary file beside it,
 // with its last-write time. An existing file there is replaced only when `overwrite` is set.
-// Raises Error, before anything is written, for a name Windows cannot hold; on any other failure
-// too, and then `destination` is as it was.
+// Raises Error, before anything is written, for a name Windows cannot hold or one that does not
+// end in ".cbi"; on any other failure too, and then `destination` is as it was.
 SaveOutcome SaveSceneryConfiguration(FileSystem& files, const std::wstring& folder,
                                      const std::wstring& destination, bool overwrite);

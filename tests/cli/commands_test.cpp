@@ -1,8 +1,11 @@
 #include "cli/commands.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "base/filesystem.h"
 #include "base/widetext.h"
@@ -31,10 +34,11 @@ public:
     std::vector<std::wstring> err;
 };
 
-// A simulator folder where Default.cbi is installed and scenery.old holds an earlier file; a
-// folder "Half" with a scenery.cfg alone; a library outside.
+// A simulator folder where Default.cbi is installed and scenery.old holds an earlier file, beside
+// the simulator's program; a folder "Half" with a scenery.cfg alone; a library outside.
 struct Simulator {
     Simulator() {
+        WriteFileBytes(sim / L"fs9.exe", "MZ the simulator");
         WriteFileBytes(sim / L"scenery.cfg", kDefault);
         WriteFileBytes(sim / L"scenery.old", kPrevious);
         WriteFileBytes(sim / L"Default.cbi", kDefault);
@@ -49,20 +53,33 @@ struct Simulator {
         return ::Filled(text, {{L"{sim}", sim.Path()}, {L"{outside}", outside.Path()}});
     }
 
+    ~Simulator() {
+        if (lock != INVALID_HANDLE_VALUE)
+            CloseHandle(lock);
+    }
+    // Another program reading `name` and letting others only read it, as an editor does.
+    void Hold(const std::wstring& name) {
+        lock = CreateFileW((sim / name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    }
+
     TempFolder sim{L"sceneryswitch-cli"};
     TempFolder outside{L"sceneryswitch-outside"};
+    HANDLE lock = INVALID_HANDLE_VALUE;
 };
 
 struct CommandCase {
     const char* name;
     std::vector<std::wstring> arguments; // --folder {sim} is added in front
     int exitCode;
-    std::vector<std::wstring> out;
-    std::vector<std::wstring> err;
+    std::vector<std::wstring> out = {};
+    std::vector<std::wstring> err = {};
     std::string config = kDefault;  // scenery.cfg afterwards
     std::string backup = kPrevious; // scenery.old afterwards
     std::wstring created = L"";     // a file the command adds to the folder
     std::string createdBytes = "";
+    std::function<void(Simulator&)> arrange = nullptr;
 };
 
 const std::wstring kUsage = L"Usage: sceneryswitch-cli [--folder DIR] [--force] COMMAND [LIBRARY]";
@@ -95,7 +112,7 @@ const CommandCase kCommandCases[] = {
      {L"install", L"Asia"},
      3,
      {},
-     {L"sceneryswitch-cli: File not found."}},
+     {L"sceneryswitch-cli: Cannot find library Asia.cbi in {sim}: File not found."}},
     {"InstallWithoutSceneryCfg",
      {L"--folder", L"{sim}\\Scenery", L"install", L"Europe"},
      3,
@@ -116,17 +133,12 @@ const CommandCase kCommandCases[] = {
     {"SaveAddsTheEnding",
      {L"save", L"Mine"},
      0,
-     {L"Saved scenery.cfg as Mine.cbi"},
+     {L"Saved scenery.cfg as {sim}\\Mine.cbi"},
      {},
      kDefault,
      kPrevious,
      L"Mine.cbi",
      kDefault},
-    {"SaveKeepsAnEnding",
-     {L"save", L"{outside}\\Mine.txt"},
-     0,
-     {L"Saved scenery.cfg as {outside}\\Mine.txt"},
-     {}},
     {"SaveDoesNotOverwrite",
      {L"save", L"Europe"},
      3,
@@ -140,7 +152,7 @@ const CommandCase kCommandCases[] = {
     {"SaveOverwritesWithForce",
      {L"save", L"Europe", L"--force"},
      0,
-     {L"Saved scenery.cfg as Europe.cbi"},
+     {L"Saved scenery.cfg as {sim}\\Europe.cbi"},
      {},
      kDefault,
      kPrevious,
@@ -158,7 +170,11 @@ const CommandCase kCommandCases[] = {
      1,
      {L"[Area.005] \"Europe\": Local=Scenery\\EURE does not exist", L"2 areas, 1 problem"},
      {}},
-    {"CheckAMissingLibrary", {L"check", L"Asia"}, 3, {}, {L"sceneryswitch-cli: File not found."}},
+    {"CheckAMissingLibrary",
+     {L"check", L"Asia"},
+     3,
+     {},
+     {L"sceneryswitch-cli: Cannot find library Asia.cbi in {sim}: File not found."}},
     {"NoSuchFolder",
      {L"--folder", L"{sim}\\Nowhere", L"list"},
      3,
@@ -174,6 +190,139 @@ const CommandCase kCommandCases[] = {
      0,
      {L"sceneryswitch-cli " + FromUtf8(SCENERYSWITCH_VERSION_TEXT)},
      {}},
+    {"ListWithoutSceneryCfg",
+     {L"--folder", L"{sim}\\Scenery", L"list"},
+     3,
+     {},
+     {L"sceneryswitch-cli: Wrong FS Folder."}},
+    // Installs that are refused before anything is written.
+    {"InstallTheInstalledOneChangesNothing",
+     {L"install", L"default"},
+     0,
+     {L"Default.cbi is installed already; nothing changed"},
+     {}},
+    {.name = "InstallSceneryCfg",
+     .arguments = {L"install", L"scenery.cfg"},
+     .exitCode = 3,
+     .err = {L"sceneryswitch-cli: Cannot install {sim}\\scenery.cfg: it is the scenery.cfg that a "
+             L"library replaces; name a .cbi library."}},
+    {.name = "InstallSceneryOldByAnotherPath",
+     .arguments = {L"install", L"{sim}/Half/../scenery.old"},
+     .exitCode = 3,
+     .err = {L"sceneryswitch-cli: Cannot install {sim}\\scenery.old: it is the backup of the last "
+             L"switch; \"sceneryswitch-cli restore\" puts it back."}},
+    {.name = "InstallAFileThatIsNoLibrary",
+     .arguments = {L"install", L"Empty"},
+     .exitCode = 3,
+     .err = {L"sceneryswitch-cli: Empty.cbi is empty: a scenery library holds at least one [Area] "
+             L"section."},
+     .arrange =
+         [](Simulator& s) {
+             WriteFileBytes(s.sim / L"Empty.cbi", "");
+         }},
+    {.name = "InstallOverAReadOnlySceneryCfg",
+     .arguments = {L"install", L"Europe"},
+     .exitCode = 3,
+     .err = {L"sceneryswitch-cli: Cannot replace {sim}\\scenery.cfg: File access denied: it is "
+             L"read-only, or your account may not change files in its folder."},
+     .arrange =
+         [](Simulator& s) {
+             SetReadOnly(s.sim / L"scenery.cfg");
+         }},
+    {.name = "InstallOverAHeldSceneryCfg",
+     .arguments = {L"install", L"Europe"},
+     .exitCode = 3,
+     .err = {L"sceneryswitch-cli: Cannot replace {sim}\\scenery.cfg: I/O error 32: another "
+             L"program has it open; close the simulator or the editor."},
+     .arrange =
+         [](Simulator& s) {
+             s.Hold(L"scenery.cfg");
+         }},
+    {.name = "InstallOverAHeldSceneryOld",
+     .arguments = {L"install", L"Europe"},
+     .exitCode = 3,
+     .err = {L"sceneryswitch-cli: Cannot replace {sim}\\scenery.old: I/O error 32: another "
+             L"program has it open; close the simulator or the editor."},
+     .arrange =
+         [](Simulator& s) {
+             s.Hold(L"scenery.old");
+         }},
+    {.name = "RestoreOverAReadOnlySceneryOld",
+     .arguments = {L"restore"},
+     .exitCode = 3,
+     .err = {L"sceneryswitch-cli: Cannot replace {sim}\\scenery.old: File access denied: it is "
+             L"read-only, or your account may not change files in its folder."},
+     .arrange =
+         [](Simulator& s) {
+             SetReadOnly(s.sim / L"scenery.old");
+         }},
+    // The names save accepts: always a library in the simulator folder.
+    {.name = "SaveKeepsTheEndingInAnyCase",
+     .arguments = {L"save", L"Mine.CBI"},
+     .exitCode = 0,
+     .out = {L"Saved scenery.cfg as {sim}\\Mine.CBI"},
+     .created = L"Mine.CBI",
+     .createdBytes = kDefault},
+    {.name = "SaveAddsTheEndingToAnother",
+     .arguments = {L"save", L"Mine.txt"},
+     .exitCode = 0,
+     .out = {L"Saved scenery.cfg as {sim}\\Mine.txt.cbi"},
+     .created = L"Mine.txt.cbi",
+     .createdBytes = kDefault},
+    {.name = "SaveAsSceneryOldWritesALibrary",
+     .arguments = {L"save", L"scenery.old", L"--force"},
+     .exitCode = 0,
+     .out = {L"Saved scenery.cfg as {sim}\\scenery.old.cbi"},
+     .created = L"scenery.old.cbi",
+     .createdBytes = kDefault},
+    {.name = "SaveAsTheProgramWritesALibrary",
+     .arguments = {L"save", L"fs9.exe", L"--force"},
+     .exitCode = 0,
+     .out = {L"Saved scenery.cfg as {sim}\\fs9.exe.cbi"},
+     .created = L"fs9.exe.cbi",
+     .createdBytes = kDefault},
+    {.name = "SaveOutsideTheFolder",
+     .arguments = {L"save", L"..\\Mine"},
+     .exitCode = 3,
+     .err = {L"sceneryswitch-cli: Cannot save as ..\\Mine: give a name without a folder or "
+             L"drive; libraries are saved in the simulator folder."}},
+    {.name = "SaveInASubfolder",
+     .arguments = {L"save", L"Half/Mine.cbi"},
+     .exitCode = 3,
+     .err = {L"sceneryswitch-cli: Cannot save as Half/Mine.cbi: give a name without a folder or "
+             L"drive; libraries are saved in the simulator folder."}},
+    {.name = "SaveOnADrive",
+     .arguments = {L"save", L"C:Mine"},
+     .exitCode = 3,
+     .err = {L"sceneryswitch-cli: Cannot save as C:Mine: give a name without a folder or drive; "
+             L"libraries are saved in the simulator folder."}},
+    {.name = "SaveToAFullPath",
+     .arguments = {L"save", L"{outside}\\Mine.cbi"},
+     .exitCode = 3,
+     .err = {L"sceneryswitch-cli: Cannot save as {outside}\\Mine.cbi: give a name without a "
+             L"folder or drive; libraries are saved in the simulator folder."}},
+    {.name = "SaveAsDotDot",
+     .arguments = {L"save", L".."},
+     .exitCode = 3,
+     .err = {L"sceneryswitch-cli: Cannot save as ..: give a name without a folder or drive; "
+             L"libraries are saved in the simulator folder."}},
+    {.name = "SaveOverAReadOnlyLibrary",
+     .arguments = {L"save", L"Europe", L"--force"},
+     .exitCode = 3,
+     .err = {L"sceneryswitch-cli: Cannot replace {sim}\\Europe.cbi: File access denied: it is "
+             L"read-only, or your account may not change files in its folder."},
+     .arrange =
+         [](Simulator& s) {
+             SetReadOnly(s.sim / L"Europe.cbi");
+         }},
+    {.name = "SaveOverAFolder",
+     .arguments = {L"save", L"Dir", L"--force"},
+     .exitCode = 3,
+     .err = {L"sceneryswitch-cli: Cannot create file {sim}\\Dir.cbi: it is a folder."},
+     .arrange =
+         [](Simulator& s) {
+             std::filesystem::create_directory(s.sim / L"Dir.cbi");
+         }},
 };
 
 class CommandCases : public testing::TestWithParam<CommandCase> {};
@@ -181,6 +330,8 @@ class CommandCases : public testing::TestWithParam<CommandCase> {};
 TEST_P(CommandCases, PrintAndChangeOnlyWhatTheyShould) {
     const CommandCase& c = GetParam();
     Simulator simulator;
+    if (c.arrange)
+        c.arrange(simulator);
     std::vector<std::wstring> arguments;
     // A later --folder in the row names another folder; the first one given counts then.
     const bool ownFolder =
@@ -189,6 +340,13 @@ TEST_P(CommandCases, PrintAndChangeOnlyWhatTheyShould) {
         arguments = {L"--folder", simulator.sim.Path()};
     for (const std::wstring& argument : c.arguments)
         arguments.push_back(simulator.Filled(argument));
+    // Every file's bytes, so that a refusal is seen to change none of them.
+    auto expected = SnapshotFiles(simulator.sim.Path());
+    const auto outsideBefore = SnapshotFiles(simulator.outside.Path());
+    expected[L"scenery.cfg"] = c.config;
+    expected[L"scenery.old"] = c.backup;
+    if (!c.created.empty())
+        expected[c.created] = c.createdBytes;
     CapturingConsole console;
 
     EXPECT_EQ(RunCommandLine(arguments, SystemFileSystem(), console), c.exitCode);
@@ -201,15 +359,8 @@ TEST_P(CommandCases, PrintAndChangeOnlyWhatTheyShould) {
         err.push_back(simulator.Filled(line));
     EXPECT_EQ(console.out, out);
     EXPECT_EQ(console.err, err);
-    EXPECT_EQ(ReadFileBytes(simulator.sim / L"scenery.cfg"), c.config);
-    EXPECT_EQ(ReadFileBytes(simulator.sim / L"scenery.old"), c.backup);
-    std::set<std::wstring> names = {L"Default.cbi", L"Europe.cbi",  L"Half",
-                                    L"Scenery",     L"scenery.cfg", L"scenery.old"};
-    if (!c.created.empty()) {
-        names.insert(c.created);
-        EXPECT_EQ(ReadFileBytes(simulator.sim / c.created), c.createdBytes);
-    }
-    EXPECT_EQ(simulator.sim.Names(), names);
+    EXPECT_EQ(SnapshotFiles(simulator.sim.Path()), expected);
+    EXPECT_EQ(SnapshotFiles(simulator.outside.Path()), outsideBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(OnRealFiles, CommandCases, testing::ValuesIn(kCommandCases), RowName);

@@ -49,11 +49,13 @@ TEST(Check, ReportsEachKindOfBrokenArea) {
     const CheckReport report =
         CheckSceneryLibrary(SystemFileSystem(), fixture.sim.Path(), fixture.Library());
 
-    std::vector<std::wstring> lines;
+    std::vector<std::wstring> lines = report.fileProblems;
     for (const AreaProblem& problem : report.problems)
         lines.push_back(DescribeProblem(problem));
     lines.push_back(DescribeSummary(report));
     const std::vector<std::wstring> expected = {
+        L"library.cbi has an end-of-file mark (Ctrl-Z) in line 33, inside area 8: 1 area after it "
+        L"would be lost; remove the mark in a text editor",
         L"[area.002] \"Addon Airport\": Local=Addon Scenery\\EGLL has no scenery subfolder",
         L"[AREA.003] \"Gone Airfield\" (inactive): Local=Addon Scenery\\Gone does not exist",
         L"[Area.004] \"World again\": Local=scenery\\WORLD\\..\\world is the same folder as in "
@@ -61,7 +63,7 @@ TEST(Check, ReportsEachKindOfBrokenArea) {
         L"[Area.005] \"No folder\": no Local= folder",
         L"[Area.008] \"Far and gone\": Local=" + (fixture.elsewhere / L"Far") +
             L"\\Missing does not exist",
-        L"8 areas, 5 problems",
+        L"8 areas, 6 problems",
     };
     EXPECT_EQ(lines, expected);
 }
@@ -73,6 +75,36 @@ TEST(Check, ASoundLibraryHasNoProblems) {
         CheckSceneryLibrary(SystemFileSystem(), fixture.sim.Path(), fixture.Library());
     EXPECT_TRUE(report.problems.empty());
     EXPECT_EQ(DescribeSummary(report), L"1 area, no problems");
+}
+
+TEST(Check, NotesAreNoProblems) {
+    CheckFixture fixture;
+    std::string text = "\xef\xbb\xbf[General]\r\n";
+    for (int area = 1; area <= kMostActiveAreas + 2; ++area)
+        text += "[Area." + std::to_string(area) + "]\r\nActive=" + (area == 1 ? "FALSE" : "TRUE") +
+                "\r\n";
+    WriteFileBytes(fixture.Library(), text);
+    const CheckReport report =
+        CheckSceneryLibrary(SystemFileSystem(), fixture.sim.Path(), fixture.Library());
+    const std::vector<std::wstring> notes = {
+        L"Note: library.cbi starts with a UTF-8 byte-order mark, which stays at the start of "
+        L"scenery.cfg; FS9 reads the text as ANSI",
+        L"Note: 332 areas are active; FS9 is reported to load at most 331 layers and then to "
+        L"ignore their order, loading for certain only the areas marked Required=TRUE"};
+    EXPECT_EQ(report.notes, notes);
+    EXPECT_TRUE(report.fileProblems.empty());
+    EXPECT_EQ(DescribeSummary(report), L"333 areas, 333 problems"); // each without Local=
+}
+
+TEST(Check, ANonLibraryIsAProblem) {
+    CheckFixture fixture;
+    WriteFileBytes(fixture.Library(), "");
+    const CheckReport report =
+        CheckSceneryLibrary(SystemFileSystem(), fixture.sim.Path(), fixture.Library());
+    EXPECT_EQ(report.fileProblems,
+              std::vector<std::wstring>{
+                  L"library.cbi is empty: a scenery library holds at least one [Area] section"});
+    EXPECT_EQ(DescribeSummary(report), L"0 areas, 1 problem");
 }
 
 TEST(Check, AMissingLibraryIsAnError) {

@@ -63,7 +63,13 @@ const SaveCase kSaveCases[] = {
          Earlier(sim);
          SetReadOnly(sim.folder / L"Mine.cbi");
      },
-     true, SaveOutcome::Saved, "File access denied", false},
+     true, SaveOutcome::Saved,
+     "Cannot replace {folder}\\Mine.cbi: File access denied: it is read-only, or your account may "
+     "not change files in its folder",
+     false},
+    {"NotALibraryName", L"fs9.exe",
+     [](SaveFolder& sim) { WriteFileBytes(sim.folder / L"fs9.exe", kEarlier); }, true,
+     SaveOutcome::Saved, "Cannot save as {folder}\\fs9.exe: a library's name ends in .cbi", false},
     {"FolderOfThatName", L"Mine.cbi",
      [](SaveFolder& sim) { CreateDirectoryW((sim.folder / L"Mine.cbi").c_str(), nullptr); }, true,
      SaveOutcome::Saved, "Cannot create file {folder}\\Mine.cbi: it is a folder", false},

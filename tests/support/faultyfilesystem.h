@@ -89,6 +89,9 @@ public:
         return Call("SetWorkingDirectory", folder,
                     [&] { return real_.SetWorkingDirectory(folder); });
     }
+    SystemError GetFullPath(const std::wstring& path, std::wstring& full) override {
+        return Call("GetFullPath", path, [&] { return real_.GetFullPath(path, full); });
+    }
 
 private:
     static std::wstring Name(const std::wstring& path) {

@@ -302,6 +302,11 @@ SystemError MemoryFileSystem::GetWorkingDirectory(std::wstring& folder) {
     return 0;
 }
 
+SystemError MemoryFileSystem::GetFullPath(const std::wstring& path, std::wstring& full) {
+    full = FullPath(path);
+    return 0;
+}
+
 SystemError MemoryFileSystem::SetWorkingDirectory(const std::wstring& folder) {
     Node* node = nullptr;
     if (const SystemError error = Find(folder, node))

@@ -61,6 +61,7 @@ public:
     SystemError ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) override;
     SystemError GetWorkingDirectory(std::wstring& folder) override;
     SystemError SetWorkingDirectory(const std::wstring& folder) override;
+    SystemError GetFullPath(const std::wstring& path, std::wstring& full) override;
 
 private:
     struct Node {

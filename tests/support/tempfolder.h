@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -28,3 +29,7 @@ private:
 void WriteFileBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadFileBytes(const std::wstring& path);
 void SetReadOnly(const std::wstring& path);
+
+// Every file and folder under `folder`, by its path inside it, with the bytes of each file: two
+// snapshots are equal only when no file was added, removed or changed.
+std::map<std::wstring, std::string> SnapshotFiles(const std::wstring& folder);

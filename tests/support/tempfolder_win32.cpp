@@ -49,3 +49,12 @@ std::string ReadFileBytes(const std::wstring& path) {
 void SetReadOnly(const std::wstring& path) {
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
 }
+
+std::map<std::wstring, std::string> SnapshotFiles(const std::wstring& folder) {
+    std::map<std::wstring, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::wstring name = entry.path().lexically_relative(folder).wstring();
+        files[name] = entry.is_directory() ? "<folder>" : ReadFileBytes(entry.path().wstring());
+    }
+    return files;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scenery/areas.h"
+
+class FileSystem;
+
+// An area with its identity (AreaKey), its text converted from ANSI for display.
+struct KeyedArea {
+    SceneryArea area;
+    std::wstring key;
+    std::wstring title;
+    std::wstring local;
+};
+
+// Reads the areas of the file at `path` in order and hands each to `visit`, which returns false
+// to stop the reading there. Raises the I/O error of a file that cannot be read.
+void ReadAreas(FileSystem& files, const std::wstring& simulatorFolder, const std::wstring& path,
+               const std::function<bool(KeyedArea&)>& visit);
+
+// All areas of the file at `path`, and its facts. Raises the I/O error of a file that cannot be
+// read.
+std::vector<KeyedArea> ReadAllAreas(FileSystem& files, const std::wstring& simulatorFolder,
+                                    const std::wstring& path, LibraryFacts* facts = nullptr);
+
+// An area as a player knows it: "\"LIRF Rome\" (Addon Scenery\LIRF)".
+std::wstring DescribeArea(const KeyedArea& area);

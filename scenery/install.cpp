@@ -1,0 +1,202 @@
+#include "scenery/install.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "base/error.h"
+#include "base/filesystem.h"
+#include "base/path.h"
+#include "base/text.h"
+#include "base/widetext.h"
+#include "scenery/areas.h"
+#include "scenery/fileops.h"
+#include "scenery/installed.h"
+#include "scenery/renumber.h"
+
+namespace {
+
+// The copy of the earlier scenery.old that undoes a switch whose last step fails. A crash between
+// the two steps leaves the earlier backup in it alone, so the clearing of temporaries must not
+// take it for one of its own.
+constexpr std::wstring_view kPreviousEnding = L".sceneryswitch-previous";
+
+// Raises the error of a failed call with `doing` and the file it was about in front.
+void Require(SystemError error, const std::string& doing) {
+    if (error != 0)
+        RaiseFileError(doing, error);
+}
+
+// The library as the renumbering reads it, its read errors naming it.
+class LibrarySource : public ByteSource {
+public:
+    LibrarySource(FileSystem& files, FileHandle file, std::string doing)
+        : files_(files), file_(file), doing_(std::move(doing)) {}
+    size_t Read(char* buffer, size_t capacity) override {
+        const auto size = static_cast<std::uint32_t>(
+            std::min<size_t>(capacity, std::numeric_limits<std::uint32_t>::max()));
+        std::uint32_t got = 0;
+        Require(files_.Read(file_, buffer, size, got), doing_);
+        return got;
+    }
+
+private:
+    FileSystem& files_;
+    FileHandle file_;
+    std::string doing_;
+};
+
+// The new scenery.cfg as the renumbering writes it, its write errors naming it.
+class ReplacementSink : public ByteSink {
+public:
+    ReplacementSink(PendingFile& file, std::string doing) : file_(file), doing_(std::move(doing)) {}
+    void Write(const char* data, size_t size) override {
+        while (size > 0) {
+            const auto chunk = static_cast<std::uint32_t>(
+                std::min<size_t>(size, std::numeric_limits<std::uint32_t>::max()));
+            Require(file_.Write(data, chunk), doing_);
+            data += chunk;
+            size -= chunk;
+        }
+    }
+
+private:
+    PendingFile& file_;
+    std::string doing_;
+};
+
+// Windows drops dots and spaces at the end of a name, so "scenery.cfg." opens scenery.cfg.
+std::wstring WithoutTrailingDots(std::wstring path) {
+    while (!path.empty() && (path.back() == L'.' || path.back() == L' '))
+        path.pop_back();
+    return path;
+}
+
+bool NamesFile(const std::wstring& folder, const std::wstring& path, std::wstring_view name) {
+    return SameTextIgnoringCase(WithoutTrailingDots(ResolvePath(folder, path)),
+                                ResolvePath(folder, name));
+}
+
+// Writes the renumbered library into `replacement`, completed.
+void WriteReplacement(FileSystem& files, const std::wstring& libraryPath,
+                      const std::wstring& target, PendingFile& replacement) {
+    const std::string reading = "Cannot read " + ToUtf8(libraryPath);
+    const std::string writing = "Cannot write " + ToUtf8(target);
+    OpenFile library(files);
+    Require(library.OpenForReading(libraryPath), reading);
+    Require(replacement.Create(/*shareRead=*/true), writing);
+    LibrarySource in(files, library.Handle(), reading);
+    ReplacementSink out(replacement, writing);
+    RenumberAreas(in, out);
+    Require(library.Close(), reading);
+    Require(replacement.Complete(), writing);
+}
+
+// Copies scenery.cfg into `backup`, completed, with its last-write time cut as the window's
+// backup cuts it.
+void WriteBackup(FileSystem& files, const std::wstring& target, const std::wstring& backupPath,
+                 PendingFile& backup) {
+    const std::string reading = "Cannot read " + ToUtf8(target);
+    const std::string writing = "Cannot write " + ToUtf8(backupPath);
+    OpenFile original(files);
+    Require(original.OpenForReading(target), reading);
+    Require(backup.Create(/*shareRead=*/false), writing);
+    if (const std::optional<CopyFailure> failure = CopyBytes(files, original.Handle(), backup))
+        RaiseFileError(failure->reading ? reading : writing, failure->error);
+    std::uint64_t lastWrite = 0;
+    Require(files.GetLastWriteTime(original.Handle(), lastWrite), reading);
+    Require(original.Close(), reading);
+    Require(files.SetLastWriteTime(backup.Handle(), ToDosTimeResolution(lastWrite)), writing);
+    Require(backup.Complete(), writing);
+}
+
+} // namespace
+
+void CheckLibraryReadable(FileSystem& files, const std::wstring& libraryPath) {
+    const std::string doing = "Cannot open library " + ToUtf8(libraryPath);
+    std::uint32_t attributes = 0;
+    const SystemError lookup = libraryPath.empty() ? SystemError{kErrorFileNotFound}
+                                                   : files.GetAttributes(libraryPath, attributes);
+    if (lookup == kErrorFileNotFound || lookup == kErrorPathNotFound) {
+        const std::wstring folder = FolderOfPath(libraryPath);
+        throw Error("Cannot find library " + ToUtf8(FileNameOfPath(libraryPath)) +
+                    (folder.empty() ? std::string() : " in " + ToUtf8(folder)) + ": " +
+                    IoErrorMessage(kErrorFileNotFound));
+    }
+    Require(lookup, doing);
+    if ((attributes & kAttributeDirectory) != 0)
+        throw Error(doing + ": it is a folder");
+    OpenFile library(files);
+    Require(library.OpenForReading(libraryPath), doing);
+    Require(library.Close(), doing);
+}
+
+InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& folder,
+                                     const std::wstring& libraryPath) {
+    const std::wstring target = JoinPath(folder, L"scenery.cfg");
+    const std::wstring backupPath = JoinPath(folder, L"scenery.old");
+    const std::wstring library = IsAbsolutePath(libraryPath) || libraryPath.empty()
+                                     ? libraryPath
+                                     : ResolvePath(folder, libraryPath);
+    if (!IsFile(files, target))
+        return InstallOutcome::TargetMissing;
+
+    // Installing either file would make the two files one text, and lose the other.
+    if (NamesFile(folder, library, L"scenery.cfg"))
+        throw Error("Cannot install " + ToUtf8(library) +
+                    ": it is the scenery.cfg that a library replaces; name a .cbi library");
+    if (NamesFile(folder, library, L"scenery.old"))
+        throw Error(
+            "Cannot install " + ToUtf8(library) +
+            ": it is the backup of the last switch; \"sceneryswitch-cli restore\" puts it back");
+    CheckLibraryReadable(files, library);
+    try {
+        CheckIsSceneryLibrary(files, library);
+    } catch (const IoError& error) {
+        RaiseFileError("Cannot read " + ToUtf8(library), error.Number());
+    }
+
+    // A second run of the same switch would otherwise make scenery.old a copy of scenery.cfg.
+    if (IsInstalledLibrary(files, target, library))
+        return InstallOutcome::AlreadyInstalled;
+
+    CheckCanReplaceIfExists(files, target);
+    const bool backupExists = CheckCanReplaceIfExists(files, backupPath);
+
+    // Temporary files a crash left would otherwise use up the temporary names one by one.
+    RemoveLeftoverTemporaries(files, folder);
+
+    // Every new text complete before the first file changes.
+    PendingFile replacement(files, target);
+    WriteReplacement(files, library, target, replacement);
+    PendingFile backup(files, backupPath);
+    WriteBackup(files, target, backupPath, backup);
+    std::optional<PendingFile> previous;
+    if (backupExists) {
+        previous.emplace(files, backupPath, kPreviousEnding);
+        try {
+            CopyInto(files, backupPath, *previous);
+        } catch (const IoError& error) {
+            RaiseFileError("Cannot copy " + ToUtf8(backupPath), error.Number());
+        }
+    }
+
+    Require(backup.PutInPlace(), "Cannot replace " + ToUtf8(backupPath));
+    if (const SystemError error = replacement.PutInPlace()) {
+        // Undone by putting the earlier backup back; should that fail too, it stays in its copy,
+        // which nothing deletes.
+        const SystemError undo =
+            previous ? previous->PutInPlaceAs(backupPath) : files.Delete(backupPath);
+        std::string message = FileErrorMessage("Cannot replace " + ToUtf8(target), error);
+        if (undo != 0) {
+            if (previous) {
+                previous->Keep();
+                message += "; the earlier scenery.old is now in " + ToUtf8(previous->Temporary());
+            } else {
+                message += "; scenery.old now holds scenery.cfg";
+            }
+        }
+        throw Error(message);
+    }
+    return InstallOutcome::Installed;
+}

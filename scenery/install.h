@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+class FileSystem;
+
+enum class InstallOutcome {
+    TargetMissing,    // the folder holds no scenery.cfg; nothing was touched
+    AlreadyInstalled, // scenery.cfg is already what the library gives; nothing was touched
+    Installed,
+};
+
+// The replacement as the console program runs it. Everything that can be known beforehand is
+// checked before a file is written: the library is neither scenery.cfg nor scenery.old, exists,
+// opens and is a scenery library, and scenery.cfg and scenery.old can both be replaced. Both new
+// files are then written completely beside their places and put there one after the other, the
+// first undone if the second fails. So when it raises Error, scenery.cfg and scenery.old are
+// exactly as they were. A relative `libraryPath` is taken in `folder`; messages name the file they
+// are about.
+InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& folder,
+                                     const std::wstring& libraryPath);
+
+// Raises Error unless `libraryPath` names a file that opens for reading, with a message that
+// names the file, and for a missing one the folder it was looked for in.
+void CheckLibraryReadable(FileSystem& files, const std::wstring& libraryPath);
