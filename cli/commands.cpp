@@ -15,6 +15,7 @@
 #include "scenery/replace.h"
 #include "scenery/restore.h"
 #include "scenery/save.h"
+#include "scenery/unsaved.h"
 #include "simfolder/locate.h"
 #include "version.h"
 
@@ -94,11 +95,22 @@ private:
 
     int Install() {
         const std::wstring path = LibraryPath(files_, folder_, *command_.library);
+        if (!command_.force)
+            RefuseToLoseAreas(path);
         if (InstallSceneryLibrary(files_, folder_, path) == ReplaceOutcome::TargetMissing)
             throw Error(kWrongFolderText);
         console_.Out(L"Installed " + Shown(folder_, *command_.library, path) +
                      L" as scenery.cfg, original file saved as scenery.old");
         return kExitDone;
+    }
+
+    // Areas that only scenery.cfg holds would live on only in scenery.old after the switch. A
+    // missing library is left to the install to report.
+    void RefuseToLoseAreas(const std::wstring& libraryPath) {
+        if (!IsFile(files_, libraryPath))
+            return;
+        if (const auto areas = FindUnsavedAreas(files_, folder_, libraryPath); !areas.empty())
+            throw Error(ToUtf8(DescribeUnsavedAreas(areas)));
     }
 
     int Restore() {
@@ -155,8 +167,15 @@ private:
     std::wstring config_;
 };
 
+// A message of several lines names the program on its first line only.
 void ReportError(Console& console, const std::wstring& message) {
-    console.Err(std::wstring(kProgramName) + L": " + message);
+    std::wstring prefix = std::wstring(kProgramName) + L": ";
+    for (size_t start = 0; start <= message.size();) {
+        const size_t end = std::min(message.find(L'\n', start), message.size());
+        console.Err(prefix + message.substr(start, end - start));
+        prefix.clear();
+        start = end + 1;
+    }
 }
 
 } // namespace

@@ -20,6 +20,9 @@ const std::string kEuropeInstalled =
     "[Area.002]\r\nTitle=Alps\r\nlocal=Scenery\\World\r\nLayer=2\r\n";
 const std::string kPrevious = "[Area.001]\r\nTitle=Previous\r\nLayer=1\r\n";
 const std::string kOther = "[Area.001]\r\nTitle=Other\r\nLocal=Scenery\\World\r\n";
+// As an add-on installer leaves scenery.cfg: an area that no library holds.
+const std::string kDefaultAndRome =
+    kDefault + "[Area.002]\r\nTitle=LIRF Rome\r\nLocal=Addon Scenery\\LIRF\r\nLayer=2\r\n";
 
 class CapturingConsole : public Console {
 public:
@@ -33,7 +36,6 @@ public:
 // folder "Half" with a scenery.cfg alone; a library outside.
 struct Simulator {
     Simulator() {
-        WriteFileBytes(sim / L"scenery.cfg", kDefault);
         WriteFileBytes(sim / L"scenery.old", kPrevious);
         WriteFileBytes(sim / L"Default.cbi", kDefault);
         WriteFileBytes(sim / L"Europe.cbi", kEurope);
@@ -65,6 +67,7 @@ struct CommandCase {
     std::string backup = kPrevious; // scenery.old afterwards
     std::wstring created = L"";     // a file the command adds to the folder
     std::string createdBytes = "";
+    std::string configBefore = kDefault; // scenery.cfg before
 };
 
 void PrintTo(const CommandCase& c, std::ostream* os) {
@@ -102,6 +105,31 @@ const CommandCase kCommandCases[] = {
      3,
      {},
      {L"sceneryswitch-cli: File not found."}},
+    {"InstallRefusesToLeaveAnAreaOnlyInSceneryOld",
+     {L"install", L"Europe"},
+     3,
+     {},
+     {L"sceneryswitch-cli: scenery.cfg holds 1 area that no library holds; the switch would leave "
+      L"it only in scenery.old:",
+      L"  [Area.002] \"LIRF Rome\" (Addon Scenery\\LIRF)",
+      L"'save NAME' keeps the whole scenery.cfg as the library NAME.cbi;",
+      L"'add LIBRARY AREA' copies an area into a library;",
+      L"--force installs anyway, and scenery.cfg is kept as scenery.old until the next switch."},
+     kDefaultAndRome,
+     kPrevious,
+     L"",
+     "",
+     kDefaultAndRome},
+    {"InstallWithForceKeepsTheAreaInSceneryOld",
+     {L"install", L"Europe", L"--force"},
+     0,
+     {L"Installed Europe.cbi as scenery.cfg, original file saved as scenery.old"},
+     {},
+     kEuropeInstalled,
+     kDefaultAndRome,
+     L"",
+     "",
+     kDefaultAndRome},
     {"InstallWithoutSceneryCfg",
      {L"--folder", L"{sim}\\Scenery", L"install", L"Europe"},
      3,
@@ -187,6 +215,7 @@ class CommandCases : public testing::TestWithParam<CommandCase> {};
 TEST_P(CommandCases, PrintAndChangeOnlyWhatTheyShould) {
     const CommandCase& c = GetParam();
     Simulator simulator;
+    WriteFileBytes(simulator.sim / L"scenery.cfg", c.configBefore);
     std::vector<std::wstring> arguments;
     // A later --folder in the row names another folder; the first one given counts then.
     const bool ownFolder =
@@ -223,6 +252,7 @@ INSTANTIATE_TEST_SUITE_P(OnRealFiles, CommandCases, testing::ValuesIn(kCommandCa
 
 TEST(Commands, ListMarkMovesWithInstallAndRestore) {
     Simulator simulator;
+    WriteFileBytes(simulator.sim / L"scenery.cfg", kDefault);
     const std::wstring folder = simulator.sim.path();
     const auto list = [&] {
         CapturingConsole console;
