@@ -9,7 +9,9 @@
 #include "base/widetext.h"
 #include "cli/arguments.h"
 #include "cli/console.h"
+#include "scenery/add.h"
 #include "scenery/check.h"
+#include "scenery/compare.h"
 #include "scenery/fileops.h"
 #include "scenery/installed.h"
 #include "scenery/replace.h"
@@ -77,6 +79,12 @@ public:
             return Save();
         case Verb::Check:
             return CheckLibrary();
+        case Verb::Status:
+            return Status();
+        case Verb::Diff:
+            return Diff();
+        case Verb::Add:
+            return Add();
         case Verb::Help:
         case Verb::Version:
             break;
@@ -158,6 +166,42 @@ private:
             console_.Out(note);
         console_.Out(DescribeSummary(report));
         return report.problems.empty() && report.fileProblems.empty() ? kExitDone : kExitProblems;
+    }
+
+    // scenery.cfg, which must exist, when `argument` is not given; else the library it names.
+    std::wstring ConfigOr(const std::optional<std::wstring>& argument) {
+        if (argument)
+            return LibraryPath(files_, folder_, *argument);
+        if (!IsFile(files_, config_))
+            throw Error(kWrongFolderText);
+        return config_;
+    }
+
+    int Status() {
+        ConfigOr(std::nullopt);
+        for (const std::wstring& line : DescribeStatus(ReadSceneryStatus(files_, folder_), folder_))
+            console_.Out(line);
+        return kExitDone;
+    }
+
+    int Diff() {
+        const std::wstring library = LibraryPath(files_, folder_, *command_.library);
+        const std::optional<std::wstring> otherName =
+            command_.names.empty() ? std::nullopt : std::optional(command_.names.front());
+        const std::vector<std::wstring> lines =
+            DiffLibraries(files_, folder_, library, ConfigOr(otherName));
+        for (const std::wstring& line : lines)
+            console_.Out(line);
+        return lines.empty() ? kExitDone : kExitProblems;
+    }
+
+    int Add() {
+        const std::wstring library = LibraryPath(files_, folder_, *command_.library);
+        const std::wstring source = ConfigOr(command_.from);
+        const std::wstring shown = Shown(folder_, *command_.library, library);
+        for (const AddedArea& added : AddAreas(files_, folder_, library, source, command_.names))
+            console_.Out(DescribeAddedArea(added, shown));
+        return kExitDone;
     }
 
     const Command& command_;
