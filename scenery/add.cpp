@@ -43,7 +43,7 @@ std::wstring Listed(const std::vector<const KeyedArea*>& areas) {
 const KeyedArea* Pick(const std::vector<KeyedArea>& source, const std::wstring& simulatorFolder,
                       const std::wstring& name, const std::wstring& sourceName,
                       std::wstring& refusal) {
-    const std::wstring folderKey = AreaKey(simulatorFolder, name, L"");
+    const std::wstring folderKey = AreaKeys(simulatorFolder).Of(name, L"");
     std::vector<const KeyedArea*> matches;
     for (const KeyedArea& area : source)
         if (SameTextIgnoringCase(area.title, name) ||

@@ -7,10 +7,18 @@
 
 namespace {
 
-KeyedArea& Keyed(KeyedArea& keyed, const std::wstring& simulatorFolder) {
-    keyed.title = FromAnsi(keyed.area.title);
-    keyed.local = FromAnsi(keyed.area.local);
-    keyed.key = AreaKey(simulatorFolder, keyed.local, keyed.title);
+// ANSI text as Windows converts it; plain ASCII, the usual case, without the system call.
+std::wstring Widened(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return FromAnsi(text);
+    return {text.begin(), text.end()};
+}
+
+KeyedArea& Keyed(KeyedArea& keyed, const AreaKeys& keys) {
+    keyed.title = Widened(keyed.area.title);
+    keyed.local = Widened(keyed.area.local);
+    keyed.key = keys.Of(keyed.local, keyed.title);
     return keyed;
 }
 
@@ -39,9 +47,10 @@ void CheckIsSceneryLibrary(FileSystem& files, const std::wstring& path) {
 void ReadAreas(FileSystem& files, const std::wstring& simulatorFolder, const std::wstring& path,
                const std::function<bool(KeyedArea&)>& visit) {
     WithAreaReader(files, path, [&](AreaReader& reader) {
+        const AreaKeys keys(simulatorFolder);
         KeyedArea keyed;
         while (reader.Next(keyed.area))
-            if (!visit(Keyed(keyed, simulatorFolder)))
+            if (!visit(Keyed(keyed, keys)))
                 break;
     });
 }
@@ -50,9 +59,10 @@ std::vector<KeyedArea> ReadAllAreas(FileSystem& files, const std::wstring& simul
                                     const std::wstring& path, LibraryFacts* facts) {
     std::vector<KeyedArea> areas;
     WithAreaReader(files, path, [&](AreaReader& reader) {
+        const AreaKeys keys(simulatorFolder);
         KeyedArea keyed;
         while (reader.Next(keyed.area))
-            areas.push_back(Keyed(keyed, simulatorFolder));
+            areas.push_back(Keyed(keyed, keys));
         if (facts)
             *facts = reader.Finish();
     });

@@ -74,11 +74,19 @@ private:
 // when it is one: empty, saved as UTF-16, holding NUL bytes, text after a Ctrl-Z, or no area.
 std::wstring DescribeNonLibrary(const LibraryFacts& facts, std::wstring_view name);
 
-// An area's identity, for comparing areas across files: its Local= folder resolved against the
-// simulator folder, ASCII letters folded and a trailing backslash ignored; an area without Local=
-// is known by its title. The arguments are the area's text converted from ANSI.
-std::wstring AreaKey(std::wstring_view simulatorFolder, std::wstring_view local,
-                     std::wstring_view title);
+// Areas' identities, for comparing areas across files: an area's Local= folder resolved against
+// the simulator folder (ResolvePath), ASCII letters folded and a trailing backslash ignored; an
+// area without Local= is known by its title. The arguments are the area's text converted from
+// ANSI.
+class AreaKeys {
+public:
+    explicit AreaKeys(std::wstring_view simulatorFolder);
+    std::wstring Of(std::wstring_view local, std::wstring_view title) const;
+
+private:
+    std::wstring simulatorFolder_;
+    std::wstring folderPrefix_; // the resolved, folded simulator folder with a backslash, or empty
+};
 
 // Reads the file at `path` once, streaming, and raises Error naming the file and why it is no
 // scenery library (see DescribeNonLibrary), or the I/O error that kept it from being read.
