@@ -46,14 +46,14 @@ const KeyedArea* Pick(const std::vector<KeyedArea>& source, const std::wstring& 
     const std::wstring folderKey = AreaKeys(simulatorFolder).Of(name, L"");
     std::vector<const KeyedArea*> matches;
     for (const KeyedArea& area : source)
-        if (SameTextIgnoringCase(area.title, name) ||
-            (!area.local.empty() && area.key == folderKey))
+        if (SameTextIgnoringCase(area.Title(), name) ||
+            (!area.area.local.empty() && area.key == folderKey))
             matches.push_back(&area);
     if (matches.size() == 1)
         return matches.front();
     if (matches.empty()) {
         for (const KeyedArea& area : source)
-            if (Contains(area.title, name) || Contains(area.local, name))
+            if (Contains(area.Title(), name) || Contains(area.Local(), name))
                 matches.push_back(&area);
         refusal = L"No area of " + sourceName + L" has the title or folder \"" + name + L"\"";
         if (!matches.empty())

@@ -16,9 +16,9 @@ std::wstring Widened(std::string_view text) {
 }
 
 KeyedArea& Keyed(KeyedArea& keyed, const AreaKeys& keys) {
-    keyed.title = Widened(keyed.area.title);
-    keyed.local = Widened(keyed.area.local);
-    keyed.key = keys.Of(keyed.local, keyed.title);
+    // The title is only the key of an area without Local=.
+    keyed.key = keyed.area.local.empty() ? keys.Of(L"", Widened(keyed.area.title))
+                                         : keys.Of(Widened(keyed.area.local), L"");
     return keyed;
 }
 
@@ -62,14 +62,23 @@ std::vector<KeyedArea> ReadAllAreas(FileSystem& files, const std::wstring& simul
         const AreaKeys keys(simulatorFolder);
         KeyedArea keyed;
         while (reader.Next(keyed.area))
-            areas.push_back(Keyed(keyed, keys));
+            areas.push_back(std::move(Keyed(keyed, keys)));
         if (facts)
             *facts = reader.Finish();
     });
     return areas;
 }
 
+std::wstring KeyedArea::Title() const {
+    return Widened(area.title);
+}
+
+std::wstring KeyedArea::Local() const {
+    return Widened(area.local);
+}
+
 std::wstring DescribeArea(const KeyedArea& area) {
-    const std::wstring title = area.title.empty() ? L"(no title)" : L"\"" + area.title + L"\"";
-    return title + L" (" + (area.local.empty() ? L"no Local= folder" : area.local) + L")";
+    const std::wstring title =
+        area.area.title.empty() ? L"(no title)" : L"\"" + area.Title() + L"\"";
+    return title + L" (" + (area.area.local.empty() ? L"no Local= folder" : area.Local()) + L")";
 }

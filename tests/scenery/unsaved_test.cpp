@@ -96,7 +96,7 @@ TEST_P(GuardCases, FindTheAreasOnlySceneryCfgHolds) {
     std::vector<std::wstring> unsaved;
     for (const KeyedArea& area :
          FindUnsavedAreas(SystemFileSystem(), sim.path(), sim / L"Europe.cbi"))
-        unsaved.push_back(area.title);
+        unsaved.push_back(area.Title());
     EXPECT_EQ(unsaved, c.unsaved);
 }
 
@@ -115,9 +115,12 @@ TEST(Guard, TheLibraryBeingInstalledCountsWhereverItIs) {
 TEST(Guard, TheRefusalShowsTenAreasAndCountsTheRest) {
     std::vector<KeyedArea> areas(12);
     for (size_t i = 0; i < areas.size(); ++i) {
-        areas[i].area.header = "[Area." + std::to_string(i + 1) + "]";
-        areas[i].title = L"T" + std::to_wstring(i + 1);
-        areas[i].local = i == 0 ? L"" : L"F" + std::to_wstring(i + 1);
+        // Built by appending, clear of a false -Wrestrict on "text" + std::string.
+        const std::string number = std::to_string(i + 1);
+        areas[i].area.header.append("[Area.").append(number).append("]");
+        areas[i].area.title.append("T").append(number);
+        if (i > 0)
+            areas[i].area.local.append("F").append(number);
     }
     const std::wstring text = DescribeUnsavedAreas(areas);
     EXPECT_TRUE(text.starts_with(L"scenery.cfg holds 12 areas that no library holds; the switch "
