@@ -140,5 +140,5 @@ std::wstring HelpText() {
            L"  0  done; check found no problems; diff found no differences\n"
            L"  1  check found problems; diff found differences\n"
            L"  2  usage error: unknown command or option, missing or extra argument\n"
-           L"  3  the operation failed; nothing was changed";
+           L"  3  the operation failed or was refused; nothing was changed";
 }

@@ -4,6 +4,7 @@
 
 #include "base/widetext.h"
 #include "scenery/filesystem.h"
+#include "support/faultyfilesystem.h"
 #include "support/tempfolder.h"
 
 namespace {
@@ -110,6 +111,21 @@ TEST(Guard, TheLibraryBeingInstalledCountsWhereverItIs) {
     WriteFileBytes(outside / L"Nordic.cbi", Library({"Oslo|C:\\Scenery\\ENGM"}));
     EXPECT_TRUE(FindUnsavedAreas(SystemFileSystem(), sim.path(), outside / L"Nordic.cbi").empty());
     EXPECT_EQ(FindUnsavedAreas(SystemFileSystem(), sim.path(), sim / L"Gone.cbi").size(), 1u);
+}
+
+TEST(Guard, ReadsNoLibraryOnceEveryAreaIsHeld) {
+    TempFolder sim(L"sceneryswitch-guard");
+    WriteFileBytes(sim / L"scenery.cfg", kEurope);
+    WriteFileBytes(sim / L"Europe.cbi", kEurope);
+    WriteFileBytes(sim / L"Asia.cbi", kEurope);
+    FaultyFileSystem files(SystemFileSystem());
+    EXPECT_TRUE(FindUnsavedAreas(files, sim.path(), sim / L"Europe.cbi").empty());
+    std::vector<std::string> opened;
+    for (const std::string& call : files.calls)
+        if (call.starts_with("OpenForReading"))
+            opened.push_back(call);
+    EXPECT_EQ(opened, (std::vector<std::string>{"OpenForReading scenery.cfg",
+                                                "OpenForReading Europe.cbi"}));
 }
 
 TEST(Guard, TheRefusalShowsTenAreasAndCountsTheRest) {
