@@ -100,35 +100,38 @@ void CopyPart(FileSystem& files, FileHandle from, std::uint64_t size, PendingSin
 }
 
 // The lines of the chosen areas of the file at `path`, each area's trailing blank lines left out.
+// Each area is chosen once, so no two start at one line; reading stops after the last of them.
 std::vector<std::vector<std::string>> SectionLines(FileSystem& files, const std::wstring& path,
                                                    const std::vector<const KeyedArea*>& areas) {
-    std::map<std::uint64_t, std::vector<size_t>> starts; // first line -> the areas starting there
-    for (size_t i = 0; i < areas.size(); ++i)
-        starts[areas[i]->area.firstLine].push_back(i);
+    std::map<std::uint64_t, size_t> starts; // first line -> the area starting there
+    std::uint64_t lastLine = 0;
+    for (size_t i = 0; i < areas.size(); ++i) {
+        starts[areas[i]->area.firstLine] = i;
+        lastLine = std::max(lastLine, areas[i]->area.lastLine);
+    }
     std::vector<std::vector<std::string>> sections(areas.size());
     OpenFile file(files);
     Check(file.OpenForReading(path));
     FileSource source(files, file.handle());
     LineReader lines(source);
     std::string line;
-    std::vector<size_t> open; // the areas the current line belongs to
-    std::uint64_t openUntil = 0;
-    for (std::uint64_t number = 1; lines.Next(line); ++number) {
+    std::vector<std::string>* section = nullptr; // the one the current line belongs to
+    std::uint64_t sectionEnd = 0;
+    for (std::uint64_t number = 1; number <= lastLine && lines.Next(line); ++number) {
         if (const auto at = starts.find(number); at != starts.end()) {
-            open = at->second;
-            openUntil = areas[open.front()]->area.lastLine;
+            section = &sections[at->second];
+            sectionEnd = areas[at->second]->area.lastLine;
         }
-        if (open.empty())
+        if (!section)
             continue;
-        for (const size_t i : open)
-            sections[i].push_back(line);
-        if (number == openUntil)
-            open.clear();
+        section->push_back(line);
+        if (number == sectionEnd)
+            section = nullptr;
     }
     Check(file.Close());
-    for (std::vector<std::string>& section : sections)
-        while (!section.empty() && section.back().empty())
-            section.pop_back();
+    for (std::vector<std::string>& kept : sections)
+        while (!kept.empty() && kept.back().empty())
+            kept.pop_back();
     return sections;
 }
 

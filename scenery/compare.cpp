@@ -1,7 +1,6 @@
 #include "scenery/compare.h"
 
 #include <limits>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "base/error.h"
