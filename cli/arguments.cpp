@@ -16,7 +16,8 @@ struct VerbName {
 constexpr std::array kVerbs = {
     VerbName{L"list", Verb::List, 0, 0},       VerbName{L"install", Verb::Install, 1, 1},
     VerbName{L"restore", Verb::Restore, 0, 0}, VerbName{L"save", Verb::Save, 1, 1},
-    VerbName{L"check", Verb::Check, 0, 1},
+    VerbName{L"check", Verb::Check, 0, 1},     VerbName{L"status", Verb::Status, 0, 0},
+    VerbName{L"diff", Verb::Diff, 1, 2},       VerbName{L"add", Verb::Add, 2, 1 << 20},
 };
 
 ParsedArguments UsageError(std::wstring message) {
@@ -55,12 +56,24 @@ ParsedArguments ParseArguments(const std::vector<std::wstring>& arguments) {
                 command.folder = argument.substr(9);
             if (command.folder->empty() && error.empty())
                 error = L"--folder needs a folder";
+        } else if (argument == L"--from" || argument.starts_with(L"--from=")) {
+            if (command.from && error.empty())
+                error = L"--from is given twice";
+            if (argument == L"--from")
+                command.from = ++i < arguments.size() ? arguments[i] : L"";
+            else
+                command.from = argument.substr(7);
+            if (command.from->empty() && error.empty())
+                error = L"--from needs a file";
         } else if (error.empty()) {
             error = L"unknown option " + argument;
         }
     }
-    if (early)
-        return {{*early, {}, {}, false}, {}};
+    if (early) {
+        Command only;
+        only.verb = *early;
+        return {only, {}};
+    }
     if (!error.empty())
         return UsageError(error);
 
@@ -75,13 +88,17 @@ ParsedArguments ParseArguments(const std::vector<std::wstring>& arguments) {
     command.verb = verb->verb;
     const int given = static_cast<int>(words.size()) - 1;
     if (given < verb->minArguments)
-        return UsageError(std::wstring(verb->name) + L" needs a LIBRARY");
+        return UsageError(std::wstring(verb->name) +
+                          (given == 0 ? L" needs a LIBRARY" : L" needs an AREA"));
     if (given > verb->maxArguments)
         return UsageError(L"too many arguments: " + words[size_t(verb->maxArguments) + 1]);
-    if (given == 1) {
+    if (command.from && command.verb != Verb::Add)
+        return UsageError(L"--from is only for add");
+    if (given >= 1) {
         if (words[1].empty())
             return UsageError(L"LIBRARY is empty");
         command.library = words[1];
+        command.names.assign(words.begin() + 2, words.end());
     }
     return {command, {}};
 }
@@ -102,18 +119,32 @@ std::wstring HelpText() {
            L"  save LIBRARY      save the current scenery.cfg as LIBRARY.cbi in the simulator "
            L"folder\n"
            L"  check [LIBRARY]   check LIBRARY (or the current scenery.cfg) for broken areas\n"
+           L"  status            which library scenery.cfg and scenery.old are, or how\n"
+           L"                    scenery.cfg differs from the closest library\n"
+           L"  diff LIBRARY [OTHER]\n"
+           L"                    the areas OTHER (or scenery.cfg) adds, lacks, turns on or off\n"
+           L"                    or moves, compared with LIBRARY\n"
+           L"  add LIBRARY AREA... [--from SOURCE]\n"
+           L"                    copy each AREA (a title or a Local= folder) from SOURCE (or\n"
+           L"                    scenery.cfg) to the end of LIBRARY\n"
+           L"\n"
+           L"install refuses when scenery.cfg holds areas that no library holds, as an add-on\n"
+           L"installer leaves them; keep them with save or add first, or use --force.\n"
            L"\n"
            L"Options:\n"
            L"  --folder DIR      the simulator folder; without it, found as the window finds it\n"
-           L"  --force           let save replace an existing library\n"
+           L"  --force           let save overwrite an existing file, and install drop areas\n"
+           L"                    that only scenery.cfg holds (they stay in scenery.old)\n"
+           L"  --from SOURCE     where add takes its areas from\n"
            L"  --help, -h, /?, --version\n"
            L"\n"
            L"LIBRARY is a file name in the simulator folder, with or without its .cbi ending;\n"
            L"install and check also take a path to a file anywhere.\n"
            L"\n"
            L"Exit codes:\n"
-           L"  0  done, or check found no problems, or the library was installed already\n"
-           L"  1  check found problems\n"
+           L"  0  done; check found no problems; diff found no differences; the library was\n"
+           L"     installed already\n"
+           L"  1  check found problems; diff found differences\n"
            L"  2  usage error: unknown command or option, missing or extra argument\n"
            L"  3  the operation failed or was refused; no file was changed";
 }

@@ -8,19 +8,21 @@
 
 // What a script sees: one meaning per code, the same in every command.
 enum ExitCode : int {
-    kExitDone = 0,     // done, or check found no problem
-    kExitProblems = 1, // check found problems
+    kExitDone = 0,     // done; check found no problem; diff found no difference
+    kExitProblems = 1, // check found problems; diff found differences
     kExitUsage = 2,    // the command line is wrong
     kExitFailed = 3,   // the operation failed; nothing was changed
 };
 
-enum class Verb { List, Install, Restore, Save, Check, Help, Version };
+enum class Verb { List, Install, Restore, Save, Check, Status, Diff, Add, Help, Version };
 
 struct Command {
     Verb verb = Verb::Help;
-    std::optional<std::wstring> library; // install, save: always; check: when given
+    std::optional<std::wstring> library; // install, save, diff, add: always; check: when given
     std::optional<std::wstring> folder;  // --folder DIR
-    bool force = false;                  // --force: save may overwrite
+    bool force = false;                  // --force: save may overwrite, install may lose areas
+    std::vector<std::wstring> names;     // diff: OTHER, when given; add: the AREAs
+    std::optional<std::wstring> from;    // --from SOURCE, for add
 };
 
 // A command, or the usage error that stops it (`error` set, `command` meaningless).

@@ -9,7 +9,9 @@
 #include "base/widetext.h"
 #include "cli/arguments.h"
 #include "cli/console.h"
+#include "scenery/add.h"
 #include "scenery/check.h"
+#include "scenery/compare.h"
 #include "scenery/fileops.h"
 #include "scenery/install.h"
 #include "scenery/installed.h"
@@ -17,6 +19,7 @@
 #include "scenery/replace.h"
 #include "scenery/restore.h"
 #include "scenery/save.h"
+#include "scenery/unsaved.h"
 #include "simfolder/locate.h"
 #include "version.h"
 
@@ -92,6 +95,12 @@ public:
             return Save();
         case Verb::Check:
             return CheckLibrary();
+        case Verb::Status:
+            return Status();
+        case Verb::Diff:
+            return Diff();
+        case Verb::Add:
+            return Add();
         case Verb::Help:
         case Verb::Version:
             break;
@@ -113,7 +122,7 @@ private:
     int Install() {
         const std::wstring path = LibraryPath(files_, folder_, *command_.library);
         const std::wstring shown = Shown(files_, folder_, *command_.library, path);
-        switch (InstallSceneryLibrary(files_, folder_, path)) {
+        switch (InstallSceneryLibrary(files_, folder_, path, command_.force)) {
         case InstallOutcome::TargetMissing:
             throw Error(kWrongFolderText);
         case InstallOutcome::AlreadyInstalled:
@@ -185,6 +194,42 @@ private:
         return report.problems.empty() && report.fileProblems.empty() ? kExitDone : kExitProblems;
     }
 
+    // scenery.cfg, which must exist, when `argument` is not given; else the library it names.
+    std::wstring ConfigOr(const std::optional<std::wstring>& argument) {
+        if (argument)
+            return LibraryPath(files_, folder_, *argument);
+        if (!IsFile(files_, config_))
+            throw Error(kWrongFolderText);
+        return config_;
+    }
+
+    int Status() {
+        ConfigOr(std::nullopt);
+        for (const std::wstring& line : DescribeStatus(ReadSceneryStatus(files_, folder_), folder_))
+            console_.Out(line);
+        return kExitDone;
+    }
+
+    int Diff() {
+        const std::wstring library = LibraryPath(files_, folder_, *command_.library);
+        const std::optional<std::wstring> otherName =
+            command_.names.empty() ? std::nullopt : std::optional(command_.names.front());
+        const std::vector<std::wstring> lines =
+            DiffLibraries(files_, folder_, library, ConfigOr(otherName));
+        for (const std::wstring& line : lines)
+            console_.Out(line);
+        return lines.empty() ? kExitDone : kExitProblems;
+    }
+
+    int Add() {
+        const std::wstring library = LibraryPath(files_, folder_, *command_.library);
+        const std::wstring source = ConfigOr(command_.from);
+        const std::wstring shown = Shown(files_, folder_, *command_.library, library);
+        for (const AddedArea& added : AddAreas(files_, folder_, library, source, command_.names))
+            console_.Out(DescribeAddedArea(added, shown));
+        return kExitDone;
+    }
+
     const Command& command_;
     FileSystem& files_;
     Console& console_;
@@ -192,8 +237,15 @@ private:
     std::wstring config_;
 };
 
+// A message of several lines names the program on its first line only.
 void ReportError(Console& console, const std::wstring& message) {
-    console.Err(std::wstring(kProgramName) + L": " + message);
+    std::wstring prefix = std::wstring(kProgramName) + L": ";
+    for (size_t start = 0; start <= message.size();) {
+        const size_t end = std::min(message.find(L'\n', start), message.size());
+        console.Err(prefix + message.substr(start, end - start));
+        prefix.clear();
+        start = end + 1;
+    }
 }
 
 } // namespace

@@ -7,10 +7,18 @@
 
 namespace {
 
-KeyedArea& Keyed(KeyedArea& keyed, const std::wstring& simulatorFolder) {
-    keyed.title = FromAnsi(keyed.area.title);
-    keyed.local = FromAnsi(keyed.area.local);
-    keyed.key = AreaKey(simulatorFolder, keyed.local, keyed.title);
+// ANSI text as Windows converts it; plain ASCII, the usual case, without the system call.
+std::wstring Widened(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return FromAnsi(text);
+    return {text.begin(), text.end()};
+}
+
+KeyedArea& Keyed(KeyedArea& keyed, const AreaKeys& keys) {
+    // The title is only the key of an area without Local=.
+    keyed.key = keyed.area.local.empty() ? keys.Of(L"", Widened(keyed.area.title))
+                                         : keys.Of(Widened(keyed.area.local), L"");
     return keyed;
 }
 
@@ -39,9 +47,10 @@ void CheckIsSceneryLibrary(FileSystem& files, const std::wstring& path) {
 void ReadAreas(FileSystem& files, const std::wstring& simulatorFolder, const std::wstring& path,
                const std::function<bool(KeyedArea&)>& visit) {
     WithAreaReader(files, path, [&](AreaReader& reader) {
+        const AreaKeys keys(simulatorFolder);
         KeyedArea keyed;
         while (reader.Next(keyed.area))
-            if (!visit(Keyed(keyed, simulatorFolder)))
+            if (!visit(Keyed(keyed, keys)))
                 break;
     });
 }
@@ -50,16 +59,26 @@ std::vector<KeyedArea> ReadAllAreas(FileSystem& files, const std::wstring& simul
                                     const std::wstring& path, LibraryFacts* facts) {
     std::vector<KeyedArea> areas;
     WithAreaReader(files, path, [&](AreaReader& reader) {
+        const AreaKeys keys(simulatorFolder);
         KeyedArea keyed;
         while (reader.Next(keyed.area))
-            areas.push_back(Keyed(keyed, simulatorFolder));
+            areas.push_back(std::move(Keyed(keyed, keys)));
         if (facts)
             *facts = reader.Finish();
     });
     return areas;
 }
 
+std::wstring KeyedArea::Title() const {
+    return Widened(area.title);
+}
+
+std::wstring KeyedArea::Local() const {
+    return Widened(area.local);
+}
+
 std::wstring DescribeArea(const KeyedArea& area) {
-    const std::wstring title = area.title.empty() ? L"(no title)" : L"\"" + area.title + L"\"";
-    return title + L" (" + (area.local.empty() ? L"no Local= folder" : area.local) + L")";
+    const std::wstring title =
+        area.area.title.empty() ? L"(no title)" : L"\"" + area.Title() + L"\"";
+    return title + L" (" + (area.area.local.empty() ? L"no Local= folder" : area.Local()) + L")";
 }

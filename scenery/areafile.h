@@ -8,12 +8,14 @@
 
 class FileSystem;
 
-// An area with its identity (AreaKey), its text converted from ANSI for display.
+// An area with its identity (AreaKeys).
 struct KeyedArea {
     SceneryArea area;
     std::wstring key;
-    std::wstring title;
-    std::wstring local;
+
+    // Its Title= and Local= values converted from ANSI.
+    std::wstring Title() const;
+    std::wstring Local() const;
 };
 
 // Reads the areas of the file at `path` in order and hands each to `visit`, which returns false

@@ -39,6 +39,12 @@ std::uint64_t HeaderNumber(std::string_view header) {
     return number;
 }
 
+void FoldCase(std::wstring& text) {
+    for (wchar_t& c : text)
+        if (c >= L'A' && c <= L'Z')
+            c = wchar_t(c - L'A' + L'a');
+}
+
 } // namespace
 
 // Passes the input on to the line reader and notes, from the bytes as they go by, what the file
@@ -214,13 +220,32 @@ std::wstring DescribeNonLibrary(const LibraryFacts& facts, std::wstring_view nam
     return {};
 }
 
-std::wstring AreaKey(std::wstring_view simulatorFolder, std::wstring_view local,
-                     std::wstring_view title) {
+AreaKeys::AreaKeys(std::wstring_view simulatorFolder)
+    : simulatorFolder_(simulatorFolder), folderPrefix_(ResolvePath(simulatorFolder, L"")) {
+    FoldCase(folderPrefix_);
+    if (folderPrefix_.empty())
+        return; // every folder takes the full resolution
+    if (folderPrefix_.back() != L'\\')
+        folderPrefix_ += L'\\';
+}
+
+std::wstring AreaKeys::Of(std::wstring_view local, std::wstring_view title) const {
     // '|' cannot stand in a path, so a title never gives the key of a folder.
+    if (local.empty()) {
+        std::wstring key = L"|" + std::wstring(title);
+        FoldCase(key);
+        return key;
+    }
+    // Most folders are plain relative paths that resolve by joining; the others take the full
+    // resolution, which gives the same for these.
+    std::wstring_view trimmed = local;
+    while (trimmed.size() > 1 && trimmed.back() == L'\\')
+        trimmed.remove_suffix(1);
+    const bool plain = !folderPrefix_.empty() && trimmed.front() != L'\\' &&
+                       trimmed.find_first_of(L"/:.") == std::wstring_view::npos &&
+                       trimmed.find(L"\\\\") == std::wstring_view::npos;
     std::wstring key =
-        local.empty() ? L"|" + std::wstring(title) : ResolvePath(simulatorFolder, local);
-    for (wchar_t& c : key)
-        if (c >= L'A' && c <= L'Z')
-            c = wchar_t(c - L'A' + L'a');
+        plain ? folderPrefix_ + std::wstring(trimmed) : ResolvePath(simulatorFolder_, local);
+    FoldCase(key);
     return key;
 }

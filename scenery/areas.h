@@ -12,13 +12,13 @@ class FileSystem;
 
 // One area of a scenery configuration, as the renumbering sees it. Text is the file's ANSI bytes.
 struct SceneryArea {
-    std::string header;      // the header line as written, such as "[Area.012]"
-    std::string title;       // its Title= value, blanks trimmed; empty when it has none
-    std::string local;       // its Local= value, blanks trimmed; empty when it has none
-    bool active = true;      // false for Active=FALSE
-    int position = 0;        // 1 for the first area: the number the renumbering gives it
-    std::uint64_t firstLine; // the header's line, counted from 1 as LineReader gives them
-    std::uint64_t lastLine;  // its last line, before the next section or the end of the input
+    std::string header;          // the header line as written, such as "[Area.012]"
+    std::string title;           // its Title= value, blanks trimmed; empty when it has none
+    std::string local;           // its Local= value, blanks trimmed; empty when it has none
+    bool active = true;          // false for Active=FALSE
+    int position = 0;            // 1 for the first area: the number the renumbering gives it
+    std::uint64_t firstLine = 0; // the header's line, counted from 1 as LineReader gives them
+    std::uint64_t lastLine = 0;  // its last line, before the next section or the end of the input
 };
 
 // What a whole file turned out to be, for telling a scenery library from other files.
@@ -30,7 +30,9 @@ struct LibraryFacts {
     bool endMark = false;          // a Ctrl-Z ended the input
     std::uint64_t endMarkLine = 0; // the line it stands in, from 1
     int endMarkArea = 0;           // the position of the area it stands in, 0 for none
-    bool textAfterEndMark = false; // more than line ends and Ctrl-Zs follow it
+    // Old editors end a file with a Ctrl-Z, and copies may add line ends or another one after it:
+    // none of that carries text. Anything else after it is text the renumbering would drop.
+    bool textAfterEndMark = false;
     int areasAfterEndMark = 0;     // area headers that follow it
     std::uint64_t contentSize = 0; // the bytes before the end mark: the text the renumbering reads
     bool contentEnded = true;      // that text is empty or ends in LF
@@ -59,6 +61,7 @@ private:
 
     bool NextLine();
 
+    LibraryFacts facts_; // before source_, which fills it in
     std::unique_ptr<FactSource> source_;
     LineReader lines_;
     std::string line_;
@@ -66,7 +69,6 @@ private:
     bool linePending_ = false; // line_ holds a line that the last area did not take
     bool linesOver_ = false;
     bool inArea_ = false; // the last line read belongs to an area
-    LibraryFacts facts_;
     bool finished_ = false;
 };
 
@@ -74,11 +76,19 @@ private:
 // when it is one: empty, saved as UTF-16, holding NUL bytes, text after a Ctrl-Z, or no area.
 std::wstring DescribeNonLibrary(const LibraryFacts& facts, std::wstring_view name);
 
-// An area's identity, for comparing areas across files: its Local= folder resolved against the
-// simulator folder, ASCII letters folded and a trailing backslash ignored; an area without Local=
-// is known by its title. The arguments are the area's text converted from ANSI.
-std::wstring AreaKey(std::wstring_view simulatorFolder, std::wstring_view local,
-                     std::wstring_view title);
+// Areas' identities, for comparing areas across files: an area's Local= folder resolved against
+// the simulator folder (ResolvePath), ASCII letters folded and a trailing backslash ignored; an
+// area without Local= is known by its title. The arguments are the area's text converted from
+// ANSI.
+class AreaKeys {
+public:
+    explicit AreaKeys(std::wstring_view simulatorFolder);
+    std::wstring Of(std::wstring_view local, std::wstring_view title) const;
+
+private:
+    std::wstring simulatorFolder_;
+    std::wstring folderPrefix_; // the resolved, folded simulator folder with a backslash, or empty
+};
 
 // Reads the file at `path` once, streaming, and raises Error naming the file and why it is no
 // scenery library (see DescribeNonLibrary), or the I/O error that kept it from being read.

@@ -32,9 +32,9 @@ public:
             return;
         }
         const std::wstring resolved = ResolvePath(simulatorFolder_, problem.folder);
-        if (!IsDirectory(resolved))
+        if (!IsDirectory(files_, resolved))
             Report(problem, AreaProblem::Kind::FolderMissing);
-        else if (!IsDirectory(JoinPath(resolved, L"scenery")))
+        else if (!IsDirectory(files_, JoinPath(resolved, L"scenery")))
             Report(problem, AreaProblem::Kind::NoScenerySubfolder);
         const auto [first, isNew] = folders_.emplace(resolved, header);
         if (!isNew) {
@@ -49,12 +49,6 @@ private:
     void Report(AreaProblem problem, AreaProblem::Kind kind) {
         problem.kind = kind;
         report_.problems.push_back(std::move(problem));
-    }
-
-    bool IsDirectory(const std::wstring& path) {
-        std::uint32_t attributes = 0;
-        return files_.GetAttributes(path, attributes) == 0 &&
-               (attributes & kAttributeDirectory) != 0;
     }
 
     FileSystem& files_;

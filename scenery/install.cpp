@@ -13,6 +13,7 @@
 #include "scenery/fileops.h"
 #include "scenery/installed.h"
 #include "scenery/renumber.h"
+#include "scenery/unsaved.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ void CheckLibraryReadable(FileSystem& files, const std::wstring& libraryPath) {
 }
 
 InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& folder,
-                                     const std::wstring& libraryPath) {
+                                     const std::wstring& libraryPath, bool dropUnsavedAreas) {
     const std::wstring target = JoinPath(folder, L"scenery.cfg");
     const std::wstring backupPath = JoinPath(folder, L"scenery.old");
     const std::wstring library = IsAbsolutePath(libraryPath) || libraryPath.empty()
@@ -159,6 +160,19 @@ InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& fold
     // A second run of the same switch would otherwise make scenery.old a copy of scenery.cfg.
     if (IsInstalledLibrary(files, target, library))
         return InstallOutcome::AlreadyInstalled;
+
+    // An area an add-on installer added to scenery.cfg alone would live on only in scenery.old.
+    if (!dropUnsavedAreas) {
+        std::vector<KeyedArea> areas;
+        try {
+            areas = FindUnsavedAreas(files, folder, library);
+        } catch (const IoError& error) {
+            RaiseFileError("Cannot check which areas of " + ToUtf8(target) + " the libraries hold",
+                           error.Number());
+        }
+        if (!areas.empty())
+            throw Error(ToUtf8(DescribeUnsavedAreas(areas)));
+    }
 
     CheckCanReplaceIfExists(files, target);
     const bool backupExists = CheckCanReplaceIfExists(files, backupPath);

@@ -12,13 +12,15 @@ enum class InstallOutcome {
 
 // The replacement as the console program runs it. Everything that can be known beforehand is
 // checked before a file is written: the library is neither scenery.cfg nor scenery.old, exists,
-// opens and is a scenery library, and scenery.cfg and scenery.old can both be replaced. Both new
+// opens and is a scenery library; unless `dropUnsavedAreas`, scenery.cfg holds no area that no
+// library holds; and scenery.cfg and scenery.old can both be replaced. Both new
 // files are then written completely beside their places and put there one after the other, the
 // first undone if the second fails. So when it raises Error, scenery.cfg and scenery.old are
 // exactly as they were. A relative `libraryPath` is taken in `folder`; messages name the file they
 // are about.
 InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& folder,
-                                     const std::wstring& libraryPath);
+                                     const std::wstring& libraryPath,
+                                     bool dropUnsavedAreas = false);
 
 // Raises Error unless `libraryPath` names a file that opens for reading, with a message that
 // names the file, and for a missing one the folder it was looked for in.

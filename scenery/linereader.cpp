@@ -1,10 +1,18 @@
 #include "scenery/linereader.h"
 
+#include <cstring>
+
 #include "scenery/linerule.h"
 
 namespace {
 
 constexpr size_t kBlockSize = 64 * 1024;
+
+// The first `byte` in [begin, end), or `end`.
+const char* FindByte(const char* begin, const char* end, char byte) {
+    const void* found = std::memchr(begin, byte, static_cast<size_t>(end - begin));
+    return found ? static_cast<const char*>(found) : end;
+}
 
 } // namespace
 
@@ -21,16 +29,26 @@ bool LineReader::Next(std::string& line) {
                 break;
             }
         }
-        const char c = buffer_[offset_++];
-        if (c == '\n')
-            return true;
-        if (c == kCtrlZ) {
-            ended_ = true;
+        // The line's bytes up to its LF or a Ctrl-Z, whichever comes first, taken in runs
+        // between CRs: before LF a CR is part of the line end, anywhere else it is dropped.
+        const char* begin = buffer_.get() + offset_;
+        const char* end = buffer_.get() + size_;
+        const char* lineEnd = FindByte(begin, end, '\n');
+        const char* stop = FindByte(begin, lineEnd, kCtrlZ);
+        for (const char* run = begin; run < stop;) {
+            const char* cr = FindByte(run, stop, '\r');
+            line.append(run, cr);
+            run = cr + 1;
+        }
+        offset_ = static_cast<size_t>(stop - buffer_.get());
+        if (stop != lineEnd) {
+            ended_ = true; // a Ctrl-Z ends the input
             break;
         }
-        // Before LF a CR is part of the line end, anywhere else it is dropped: never kept.
-        if (c != '\r')
-            line += c;
+        if (lineEnd != end) {
+            ++offset_;
+            return true;
+        }
     }
     // The unended last line; a line end or a Ctrl-Z at a line's start adds none.
     return !line.empty();

@@ -17,6 +17,8 @@ struct ArgumentCase {
     std::optional<std::wstring> library = std::nullopt;
     std::optional<std::wstring> folder = std::nullopt;
     bool force = false;
+    std::vector<std::wstring> names = {};
+    std::optional<std::wstring> from = std::nullopt;
 };
 
 const ArgumentCase kArgumentCases[] = {
@@ -73,6 +75,22 @@ const ArgumentCase kArgumentCases[] = {
     {"FolderWithoutValue", {L"list", L"--folder"}, L"--folder needs a folder"},
     {"FolderEmpty", {L"--folder=", L"list"}, L"--folder needs a folder"},
     {"FolderTwice", {L"--folder", L"a", L"--folder", L"b", L"list"}, L"--folder is given twice"},
+    {"Status", {L"status"}, L"", Verb::Status},
+    {"DiffWithSceneryCfg", {L"diff", L"Europe"}, L"", Verb::Diff, L"Europe"},
+    {"DiffTwo", {L"diff", L"a", L"b"}, L"", Verb::Diff, L"a", {}, false, {L"b"}},
+    {"AddFrom",
+     {L"add", L"Europe", L"LIRF Rome", L"--from=Old.cbi", L"EGLL"},
+     L"",
+     Verb::Add,
+     L"Europe",
+     {},
+     false,
+     {L"LIRF Rome", L"EGLL"},
+     L"Old.cbi"},
+    {"AddWithoutArea", {L"add", L"Europe"}, L"add needs an AREA"},
+    {"DiffThree", {L"diff", L"a", L"b", L"c"}, L"too many arguments: c"},
+    {"FromElsewhere", {L"install", L"a", L"--from", L"b"}, L"--from is only for add"},
+    {"FromWithoutValue", {L"add", L"a", L"b", L"--from"}, L"--from needs a file"},
 };
 
 class ArgumentCases : public testing::TestWithParam<ArgumentCase> {};
@@ -86,6 +104,8 @@ TEST_P(ArgumentCases, ParseAsDocumented) {
         EXPECT_EQ(parsed.command.library, c.library);
         EXPECT_EQ(parsed.command.folder, c.folder);
         EXPECT_EQ(parsed.command.force, c.force);
+        EXPECT_EQ(parsed.command.names, c.names);
+        EXPECT_EQ(parsed.command.from, c.from);
     }
 }
 
@@ -95,8 +115,9 @@ TEST(Help, NamesEveryCommandAndExitCode) {
     const std::wstring help = HelpText();
     EXPECT_TRUE(help.starts_with(kUsageLine));
     for (const wchar_t* word :
-         {L"list", L"install LIBRARY", L"restore", L"save LIBRARY", L"check [LIBRARY]",
-          L"--folder DIR", L"--force", L"  0 ", L"  1 ", L"  2 ", L"  3 "})
+         {L"list", L"install LIBRARY", L"restore", L"save LIBRARY", L"check [LIBRARY]", L"status",
+          L"diff LIBRARY [OTHER]", L"add LIBRARY AREA... [--from SOURCE]", L"--folder DIR",
+          L"--force", L"  0 ", L"  1 ", L"  2 ", L"  3 "})
         EXPECT_NE(help.find(word), std::wstring::npos) << word;
 }
 

@@ -25,6 +25,9 @@ const std::string kEuropeInstalled =
     "[Area.002]\r\nTitle=Alps\r\nlocal=Scenery\\World\r\nLayer=2\r\n";
 const std::string kPrevious = "[Area.001]\r\nTitle=Previous\r\nLayer=1\r\n";
 const std::string kOther = "[Area.001]\r\nTitle=Other\r\nLocal=Scenery\\World\r\n";
+// As an add-on installer leaves scenery.cfg: an area that no library holds.
+const std::string kDefaultAndRome =
+    kDefault + "[Area.002]\r\nTitle=LIRF Rome\r\nLocal=Addon Scenery\\LIRF\r\nLayer=2\r\n";
 
 class CapturingConsole : public Console {
 public:
@@ -79,6 +82,7 @@ struct CommandCase {
     std::string backup = kPrevious; // scenery.old afterwards
     std::wstring created = L"";     // a file the command adds to the folder
     std::string createdBytes = "";
+    std::string configBefore = kDefault; // scenery.cfg before
     std::function<void(Simulator&)> arrange = nullptr;
 };
 
@@ -113,6 +117,31 @@ const CommandCase kCommandCases[] = {
      3,
      {},
      {L"sceneryswitch-cli: Cannot find library Asia.cbi in {sim}: File not found."}},
+    {"InstallRefusesToLeaveAnAreaOnlyInSceneryOld",
+     {L"install", L"Europe"},
+     3,
+     {},
+     {L"sceneryswitch-cli: scenery.cfg holds 1 area that no library holds; the switch would leave "
+      L"it only in scenery.old:",
+      L"  [Area.002] \"LIRF Rome\" (Addon Scenery\\LIRF)",
+      L"'save NAME' keeps the whole scenery.cfg as the library NAME.cbi;",
+      L"'add LIBRARY AREA' copies an area into a library;",
+      L"--force installs anyway, and scenery.cfg is kept as scenery.old until the next switch."},
+     kDefaultAndRome,
+     kPrevious,
+     L"",
+     "",
+     kDefaultAndRome},
+    {"InstallWithForceKeepsTheAreaInSceneryOld",
+     {L"install", L"Europe", L"--force"},
+     0,
+     {L"Installed Europe.cbi as scenery.cfg, original file saved as scenery.old"},
+     {},
+     kEuropeInstalled,
+     kDefaultAndRome,
+     L"",
+     "",
+     kDefaultAndRome},
     {"InstallWithoutSceneryCfg",
      {L"--folder", L"{sim}\\Scenery", L"install", L"Europe"},
      3,
@@ -175,6 +204,23 @@ const CommandCase kCommandCases[] = {
      3,
      {},
      {L"sceneryswitch-cli: Cannot find library Asia.cbi in {sim}: File not found."}},
+    {"Status",
+     {L"status"},
+     0,
+     {L"Simulator folder: {sim}", L"scenery.cfg: Default.cbi", L"scenery.old: no library"},
+     {}},
+    {"DiffOfTheSameAreas", {L"diff", L"Default"}, 0, {}, {}},
+    {"DiffFindsDifferences", {L"diff", L"Europe"}, 1, {L"- \"Europe\" (Scenery\\EURE)"}, {}},
+    {"AddCopiesAnAreaToTheEndOfALibrary",
+     {L"add", L"Europe", L"lirf rome"},
+     0,
+     {L"Added \"LIRF Rome\" (Addon Scenery\\LIRF) to Europe.cbi as [Area.010]"},
+     {},
+     kDefaultAndRome,
+     kPrevious,
+     L"Europe.cbi",
+     kEurope + "\r\n[Area.010]\r\nTitle=LIRF Rome\r\nLocal=Addon Scenery\\LIRF\r\nLayer=10\r\n",
+     kDefaultAndRome},
     {"NoSuchFolder",
      {L"--folder", L"{sim}\\Nowhere", L"list"},
      3,
@@ -330,6 +376,7 @@ class CommandCases : public testing::TestWithParam<CommandCase> {};
 TEST_P(CommandCases, PrintAndChangeOnlyWhatTheyShould) {
     const CommandCase& c = GetParam();
     Simulator simulator;
+    WriteFileBytes(simulator.sim / L"scenery.cfg", c.configBefore);
     if (c.arrange)
         c.arrange(simulator);
     std::vector<std::wstring> arguments;

@@ -171,18 +171,23 @@ TEST(AreaReader, FactsForAddingAtTheEnd) {
     }
 }
 
-TEST(AreaKey, OneFolderHowEverItIsSpelled) {
-    const std::wstring sim = L"C:\\FS9";
-    const std::wstring key = AreaKey(sim, L"Addon Scenery\\LIRF", L"Rome");
-    for (const wchar_t* local :
-         {L"addon scenery\\lirf", L"Addon Scenery\\LIRF\\", L"C:\\fs9\\Addon Scenery\\LIRF",
-          L"Addon Scenery/Other/../LIRF", L".\\ADDON SCENERY\\LIRF"})
-        EXPECT_EQ(AreaKey(sim, local, L"Other title"), key) << local;
-    EXPECT_NE(AreaKey(sim, L"Addon Scenery\\LIRF2", L"Rome"), key);
-    // Without Local= an area is known by its title, in any case, never as a folder.
-    EXPECT_EQ(AreaKey(sim, L"", L"Rome"), AreaKey(sim, L"", L"ROME"));
-    EXPECT_NE(AreaKey(sim, L"", L"Rome"), AreaKey(sim, L"", L"Paris"));
-    EXPECT_NE(AreaKey(sim, L"", L"C:\\FS9\\Rome"), AreaKey(sim, L"Rome", L""));
+TEST(AreaKeys, OneFolderHowEverItIsSpelled) {
+    for (const wchar_t* sim : {L"C:\\FS9", L"c:\\fs9\\", L"C:/Games/../FS9"}) {
+        const AreaKeys keys(sim);
+        const std::wstring key = keys.Of(L"Addon Scenery\\LIRF", L"Rome");
+        EXPECT_EQ(key, L"c:\\fs9\\addon scenery\\lirf");
+        for (const wchar_t* local :
+             {L"addon scenery\\lirf", L"Addon Scenery\\LIRF\\", L"C:\\fs9\\Addon Scenery\\LIRF",
+              L"Addon Scenery/Other/../LIRF", L".\\ADDON SCENERY\\LIRF",
+              L"Addon Scenery\\\\LIRF\\\\", L"\\FS9\\Addon Scenery\\LIRF"})
+            EXPECT_EQ(keys.Of(local, L"Other title"), key) << local;
+        EXPECT_NE(keys.Of(L"Addon Scenery\\LIRF2", L"Rome"), key);
+        EXPECT_EQ(keys.Of(L"D:\\Scenery\\X\\", L""), L"d:\\scenery\\x");
+        // Without Local= an area is known by its title, in any case, never as a folder.
+        EXPECT_EQ(keys.Of(L"", L"Rome"), keys.Of(L"", L"ROME"));
+        EXPECT_NE(keys.Of(L"", L"Rome"), keys.Of(L"", L"Paris"));
+        EXPECT_NE(keys.Of(L"", L"C:\\FS9\\Rome"), keys.Of(L"Rome", L""));
+    }
 }
 
 } // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+#include <vector>
+
+// What the comparison needs of an area: its identity (AreaKey) and whether it is on.
+struct ComparedArea {
+    std::wstring_view key;
+    bool active = true;
+};
+
+// One difference between a library and another list of areas.
+struct AreaChange {
+    enum class Kind {
+        Added,     // only in the other list
+        Removed,   // only in the library
+        TurnedOn,  // off in the library, on in the other
+        TurnedOff, // on in the library, off in the other
+        Moved,     // in another place among the areas both hold
+    };
+    Kind kind;
+    std::size_t library; // the area's index in the library; Added: none
+    std::size_t other;   // its index in the other list; Removed: none
+};
+
+// The differences in the other list's order, each area that only the library holds placed before
+// the next area that stays where it was. An area counts as moved when it is outside the longest
+// run of common areas in the same order: the fewest moves that explain the new order. A key named
+// twice pairs its occurrences in order. O(n log n) in the number of areas.
+std::vector<AreaChange> CompareAreas(std::span<const ComparedArea> library,
+                                     std::span<const ComparedArea> other);
