@@ -105,7 +105,9 @@ private:
         return failAt_.count(calls.size()) != 0 ? error_ : operate();
     }
 
-    SystemError Opened(FileHandle file, const std::wstring& path, SystemError error) {
+    // Takes the handle by reference: it is read only after the call that sets it, whatever order
+    // the compiler evaluates the arguments in.
+    SystemError Opened(const FileHandle& file, const std::wstring& path, SystemError error) {
         if (error == 0)
             names_[file] = path;
         return error;
