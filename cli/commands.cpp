@@ -237,15 +237,22 @@ private:
     std::wstring config_;
 };
 
+// Calls `each` with every line of `text`, the last one also when it is empty.
+template <typename Each> void ForEachLine(const std::wstring& text, Each each) {
+    for (size_t start = 0; start <= text.size();) {
+        const size_t end = std::min(text.find(L'\n', start), text.size());
+        each(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
 // A message of several lines names the program on its first line only.
 void ReportError(Console& console, const std::wstring& message) {
     std::wstring prefix = std::wstring(kProgramName) + L": ";
-    for (size_t start = 0; start <= message.size();) {
-        const size_t end = std::min(message.find(L'\n', start), message.size());
-        console.Err(prefix + message.substr(start, end - start));
+    ForEachLine(message, [&](const std::wstring& line) {
+        console.Err(prefix + line);
         prefix.clear();
-        start = end + 1;
-    }
+    });
 }
 
 } // namespace
@@ -261,12 +268,7 @@ int RunCommandLine(const std::vector<std::wstring>& arguments, FileSystem& files
     }
     const Command& command = parsed.command;
     if (command.verb == Verb::Help) {
-        const std::wstring help = HelpText();
-        for (size_t start = 0; start <= help.size();) {
-            const size_t end = std::min(help.find(L'\n', start), help.size());
-            console.Out(help.substr(start, end - start));
-            start = end + 1;
-        }
+        ForEachLine(HelpText(), [&](const std::wstring& line) { console.Out(line); });
         return kExitDone;
     }
     if (command.verb == Verb::Version) {

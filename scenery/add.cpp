@@ -65,27 +65,9 @@ const KeyedArea* Pick(const std::vector<KeyedArea>& source, const std::wstring& 
     return nullptr;
 }
 
-class PendingSink : public ByteSink {
-public:
-    explicit PendingSink(PendingFile& file) : file_(file) {}
-    void Write(const char* data, size_t size) override {
-        while (size > 0) {
-            const auto chunk = static_cast<std::uint32_t>(
-                std::min<size_t>(size, std::numeric_limits<std::uint32_t>::max()));
-            Check(file_.Write(data, chunk));
-            data += chunk;
-            size -= chunk;
-        }
-    }
-    void Write(std::string_view text) { Write(text.data(), text.size()); }
-
-private:
-    PendingFile& file_;
-};
-
 // Copies `size` bytes of the open file `from` into `to`; all that is left when `size` is the
 // largest value.
-void CopyPart(FileSystem& files, FileHandle from, std::uint64_t size, PendingSink& to) {
+void CopyPart(FileSystem& files, FileHandle from, std::uint64_t size, PendingFileSink& to) {
     constexpr std::uint32_t kBlock = 64 * 1024;
     const std::unique_ptr<char[]> buffer(new char[kBlock]);
     while (size > 0) {
@@ -180,7 +162,7 @@ std::vector<AddedArea> AddAreas(FileSystem& files, const std::wstring& simulator
 
     PendingFile written(files, libraryPath);
     Check(written.Create(/*shareRead=*/false));
-    PendingSink out(written);
+    PendingFileSink out(written);
     OpenFile original(files);
     Check(original.OpenForReading(libraryPath));
     CopyPart(files, original.Handle(), facts.contentSize, out);

@@ -17,9 +17,12 @@ constexpr int kTemporaryNameTries = 100;
 
 } // namespace
 
-void Check(SystemError error) {
-    if (error != 0)
+void Check(SystemError error, const std::string& doing) {
+    if (error == 0)
+        return;
+    if (doing.empty())
         RaiseIoError(error);
+    RaiseFileError(doing, error);
 }
 
 PendingFile::~PendingFile() {
@@ -57,8 +60,18 @@ size_t FileSource::Read(char* buffer, size_t capacity) {
     const auto size = static_cast<std::uint32_t>(
         std::min<size_t>(capacity, std::numeric_limits<std::uint32_t>::max()));
     std::uint32_t got = 0;
-    Check(files_.Read(file_, buffer, size, got));
+    Check(files_.Read(file_, buffer, size, got), doing_);
     return got;
+}
+
+void PendingFileSink::Write(const char* data, size_t size) {
+    while (size > 0) {
+        const auto chunk = static_cast<std::uint32_t>(
+            std::min<size_t>(size, std::numeric_limits<std::uint32_t>::max()));
+        Check(file_.Write(data, chunk), doing_);
+        data += chunk;
+        size -= chunk;
+    }
 }
 
 std::optional<CopyFailure> CopyBytes(FileSystem& files, FileHandle from, PendingFile& to) {

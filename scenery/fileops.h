@@ -11,8 +11,9 @@
 // The building blocks the verbs share: handles that close themselves, files written under a
 // temporary name and put in place in one step, and the clearing of temporaries a crash left.
 
-// Raises the I/O error of `error` unless it is 0.
-void Check(SystemError error);
+// Raises the I/O error of `error` unless it is 0; with `doing` in front when given, as in "Cannot
+// read C:\FS9\Europe.cbi: I/O error 32: ...", which names the file.
+void Check(SystemError error, const std::string& doing = {});
 
 // A handle that is closed when it goes out of scope, unless it was closed explicitly first.
 class OpenFile {
@@ -95,15 +96,30 @@ private:
     bool kept_ = false;
 };
 
-// Reads an open file through the file system, raising I/O errors.
+// Reads an open file through the file system, raising its I/O errors as Check does.
 class FileSource : public ByteSource {
 public:
-    FileSource(FileSystem& files, FileHandle file) : files_(files), file_(file) {}
+    FileSource(FileSystem& files, FileHandle file, std::string doing = {})
+        : files_(files), file_(file), doing_(std::move(doing)) {}
     size_t Read(char* buffer, size_t capacity) override;
 
 private:
     FileSystem& files_;
     FileHandle file_;
+    std::string doing_;
+};
+
+// Writes into a pending file, raising its I/O errors as Check does.
+class PendingFileSink : public ByteSink {
+public:
+    explicit PendingFileSink(PendingFile& file, std::string doing = {})
+        : file_(file), doing_(std::move(doing)) {}
+    void Write(const char* data, size_t size) override;
+    void Write(std::string_view text) { Write(text.data(), text.size()); }
+
+private:
+    PendingFile& file_;
+    std::string doing_;
 };
 
 // Where copying stopped: the error of the read or of the write that failed.

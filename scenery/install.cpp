@@ -1,7 +1,5 @@
 #include "scenery/install.h"
 
-#include <algorithm>
-#include <limits>
 #include <optional>
 
 #include "base/error.h"
@@ -22,50 +20,6 @@ namespace {
 // take it for one of its own.
 constexpr std::wstring_view kPreviousEnding = L".sceneryswitch-previous";
 
-// Raises the error of a failed call with `doing` and the file it was about in front.
-void Require(SystemError error, const std::string& doing) {
-    if (error != 0)
-        RaiseFileError(doing, error);
-}
-
-// The library as the renumbering reads it, its read errors naming it.
-class LibrarySource : public ByteSource {
-public:
-    LibrarySource(FileSystem& files, FileHandle file, std::string doing)
-        : files_(files), file_(file), doing_(std::move(doing)) {}
-    size_t Read(char* buffer, size_t capacity) override {
-        const auto size = static_cast<std::uint32_t>(
-            std::min<size_t>(capacity, std::numeric_limits<std::uint32_t>::max()));
-        std::uint32_t got = 0;
-        Require(files_.Read(file_, buffer, size, got), doing_);
-        return got;
-    }
-
-private:
-    FileSystem& files_;
-    FileHandle file_;
-    std::string doing_;
-};
-
-// The new scenery.cfg as the renumbering writes it, its write errors naming it.
-class ReplacementSink : public ByteSink {
-public:
-    ReplacementSink(PendingFile& file, std::string doing) : file_(file), doing_(std::move(doing)) {}
-    void Write(const char* data, size_t size) override {
-        while (size > 0) {
-            const auto chunk = static_cast<std::uint32_t>(
-                std::min<size_t>(size, std::numeric_limits<std::uint32_t>::max()));
-            Require(file_.Write(data, chunk), doing_);
-            data += chunk;
-            size -= chunk;
-        }
-    }
-
-private:
-    PendingFile& file_;
-    std::string doing_;
-};
-
 // Windows drops dots and spaces at the end of a name, so "scenery.cfg." opens scenery.cfg.
 std::wstring WithoutTrailingDots(std::wstring path) {
     while (!path.empty() && (path.back() == L'.' || path.back() == L' '))
@@ -84,13 +38,13 @@ void WriteReplacement(FileSystem& files, const std::wstring& libraryPath,
     const std::string reading = "Cannot read " + ToUtf8(libraryPath);
     const std::string writing = "Cannot write " + ToUtf8(target);
     OpenFile library(files);
-    Require(library.OpenForReading(libraryPath), reading);
-    Require(replacement.Create(/*shareRead=*/true), writing);
-    LibrarySource in(files, library.Handle(), reading);
-    ReplacementSink out(replacement, writing);
+    Check(library.OpenForReading(libraryPath), reading);
+    Check(replacement.Create(/*shareRead=*/true), writing);
+    FileSource in(files, library.Handle(), reading);
+    PendingFileSink out(replacement, writing);
     RenumberAreas(in, out);
-    Require(library.Close(), reading);
-    Require(replacement.Complete(), writing);
+    Check(library.Close(), reading);
+    Check(replacement.Complete(), writing);
 }
 
 // Copies scenery.cfg into `backup`, completed, with its last-write time cut as the window's
@@ -100,15 +54,15 @@ void WriteBackup(FileSystem& files, const std::wstring& target, const std::wstri
     const std::string reading = "Cannot read " + ToUtf8(target);
     const std::string writing = "Cannot write " + ToUtf8(backupPath);
     OpenFile original(files);
-    Require(original.OpenForReading(target), reading);
-    Require(backup.Create(/*shareRead=*/false), writing);
+    Check(original.OpenForReading(target), reading);
+    Check(backup.Create(/*shareRead=*/false), writing);
     if (const std::optional<CopyFailure> failure = CopyBytes(files, original.Handle(), backup))
         RaiseFileError(failure->reading ? reading : writing, failure->error);
     std::uint64_t lastWrite = 0;
-    Require(files.GetLastWriteTime(original.Handle(), lastWrite), reading);
-    Require(original.Close(), reading);
-    Require(files.SetLastWriteTime(backup.Handle(), ToDosTimeResolution(lastWrite)), writing);
-    Require(backup.Complete(), writing);
+    Check(files.GetLastWriteTime(original.Handle(), lastWrite), reading);
+    Check(original.Close(), reading);
+    Check(files.SetLastWriteTime(backup.Handle(), ToDosTimeResolution(lastWrite)), writing);
+    Check(backup.Complete(), writing);
 }
 
 } // namespace
@@ -124,12 +78,12 @@ void CheckLibraryReadable(FileSystem& files, const std::wstring& libraryPath) {
                     (folder.empty() ? std::string() : " in " + ToUtf8(folder)) + ": " +
                     IoErrorMessage(kErrorFileNotFound));
     }
-    Require(lookup, doing);
+    Check(lookup, doing);
     if ((attributes & kAttributeDirectory) != 0)
         throw Error(doing + ": it is a folder");
     OpenFile library(files);
-    Require(library.OpenForReading(libraryPath), doing);
-    Require(library.Close(), doing);
+    Check(library.OpenForReading(libraryPath), doing);
+    Check(library.Close(), doing);
 }
 
 InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& folder,
@@ -195,7 +149,7 @@ InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& fold
         }
     }
 
-    Require(backup.PutInPlace(), "Cannot replace " + ToUtf8(backupPath));
+    Check(backup.PutInPlace(), "Cannot replace " + ToUtf8(backupPath));
     if (const SystemError error = replacement.PutInPlace()) {
         // Undone by putting the earlier backup back; should that fail too, it stays in its copy,
         // which nothing deletes.

@@ -1,8 +1,5 @@
 #include "scenery/replace.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "base/error.h"
 #include "base/filesystem.h"
 #include "base/widetext.h"
@@ -10,23 +7,6 @@
 #include "scenery/renumber.h"
 
 namespace {
-
-class FileSink : public ByteSink {
-public:
-    explicit FileSink(PendingFile& file) : file_(file) {}
-    void Write(const char* data, size_t size) override {
-        while (size > 0) {
-            const auto chunk = static_cast<std::uint32_t>(
-                std::min<size_t>(size, std::numeric_limits<std::uint32_t>::max()));
-            Check(file_.Write(data, chunk));
-            data += chunk;
-            size -= chunk;
-        }
-    }
-
-private:
-    PendingFile& file_;
-};
 
 // Saves `target` as `backup` (or, when `backup` is a folder, as scenery.cfg inside it) with its
 // last-write time. A failure leaves any earlier backup as it was.
@@ -86,7 +66,7 @@ ReplaceOutcome ReplaceSceneryConfiguration(FileSystem& files, const std::wstring
     PendingFile replacement(files, target);
     Check(replacement.Create(/*shareRead=*/true));
     FileSource in(files, source.Handle());
-    FileSink out(replacement);
+    PendingFileSink out(replacement);
     RenumberAreas(in, out);
     Check(source.Close());
     Check(replacement.Complete());
