@@ -148,7 +148,8 @@ private:
         case RestoreOutcome::TargetMissing:
             throw Error(kWrongFolderText);
         case RestoreOutcome::BackupMissing:
-            throw Error("Cannot open file " + ToUtf8(backup));
+            throw Error("Cannot open file " + ToUtf8(backup) +
+                        ": there is no backup to restore; a switch makes one");
         case RestoreOutcome::Restored:
             break;
         }
@@ -176,8 +177,7 @@ private:
     int CheckLibrary() {
         std::wstring path = config_;
         if (command_.library) {
-            path = LibraryPath(files_, folder_, *command_.library);
-            CheckLibraryReadable(files_, path);
+            path = ReadableLibrary(*command_.library);
         } else if (!IsFile(files_, config_)) {
             throw Error(kWrongFolderText);
         }
@@ -194,10 +194,17 @@ private:
         return report.problems.empty() && report.fileProblems.empty() ? kExitDone : kExitProblems;
     }
 
+    // The library `argument` names, which must open; a missing one is told with its folder.
+    std::wstring ReadableLibrary(const std::wstring& argument) {
+        const std::wstring path = LibraryPath(files_, folder_, argument);
+        CheckLibraryReadable(files_, path);
+        return path;
+    }
+
     // scenery.cfg, which must exist, when `argument` is not given; else the library it names.
     std::wstring ConfigOr(const std::optional<std::wstring>& argument) {
         if (argument)
-            return LibraryPath(files_, folder_, *argument);
+            return ReadableLibrary(*argument);
         if (!IsFile(files_, config_))
             throw Error(kWrongFolderText);
         return config_;
@@ -205,28 +212,36 @@ private:
 
     int Status() {
         ConfigOr(std::nullopt);
-        for (const std::wstring& line : DescribeStatus(ReadSceneryStatus(files_, folder_), folder_))
+        const SceneryStatus status =
+            NamingFiles("Cannot read the scenery files in " + ToUtf8(folder_),
+                        [&] { return ReadSceneryStatus(files_, folder_); });
+        for (const std::wstring& line : DescribeStatus(status, folder_))
             console_.Out(line);
         return kExitDone;
     }
 
     int Diff() {
-        const std::wstring library = LibraryPath(files_, folder_, *command_.library);
+        const std::wstring library = ReadableLibrary(*command_.library);
         const std::optional<std::wstring> otherName =
             command_.names.empty() ? std::nullopt : std::optional(command_.names.front());
+        const std::wstring other = ConfigOr(otherName);
         const std::vector<std::wstring> lines =
-            DiffLibraries(files_, folder_, library, ConfigOr(otherName));
+            NamingFiles("Cannot compare " + ToUtf8(library) + " with " + ToUtf8(other),
+                        [&] { return DiffLibraries(files_, folder_, library, other); });
         for (const std::wstring& line : lines)
             console_.Out(line);
         return lines.empty() ? kExitDone : kExitProblems;
     }
 
     int Add() {
-        const std::wstring library = LibraryPath(files_, folder_, *command_.library);
+        const std::wstring library = ReadableLibrary(*command_.library);
         const std::wstring source = ConfigOr(command_.from);
         const std::wstring shown = Shown(files_, folder_, *command_.library, library);
-        for (const AddedArea& added : AddAreas(files_, folder_, library, source, command_.names))
-            console_.Out(DescribeAddedArea(added, shown));
+        const std::vector<AddedArea> added =
+            NamingFiles("Cannot add areas to " + ToUtf8(library),
+                        [&] { return AddAreas(files_, folder_, library, source, command_.names); });
+        for (const AddedArea& area : added)
+            console_.Out(DescribeAddedArea(area, shown));
         return kExitDone;
     }
 

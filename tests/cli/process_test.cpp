@@ -108,7 +108,8 @@ TEST(Program, ExitCodesAndStreamsAsAScriptSeesThem) {
          {L"--folder", L"{sim}", L"restore"},
          3,
          "",
-         "sceneryswitch-cli: Cannot open file " + ToUtf8(sim.Path()) + "\\scenery.old.\r\n"},
+         "sceneryswitch-cli: Cannot open file " + ToUtf8(sim.Path()) +
+             "\\scenery.old: there is no backup to restore; a switch makes one.\r\n"},
     };
     for (const ExitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,7 +139,8 @@ TEST(Program, RedirectedOutputIsUtf8WithoutAByteOrderMark) {
     const ProgramRun restore = RunProgram({L"--folder", sim.Path(), L"restore"});
     EXPECT_EQ(restore.exitCode, 3u);
     EXPECT_EQ(restore.err,
-              "sceneryswitch-cli: Cannot open file " + ToUtf8(sim.Path()) + "\\scenery.old.\r\n");
+              "sceneryswitch-cli: Cannot open file " + ToUtf8(sim.Path()) +
+                  "\\scenery.old: there is no backup to restore; a switch makes one.\r\n");
     EXPECT_NE(restore.err.find("\xD0\x96\xE6\x97\xA5\xE6\x9C\xAC"), std::string::npos);
 }
 
