@@ -2,13 +2,9 @@
 
 #include <algorithm>
 
-namespace {
-
 wchar_t FoldCase(wchar_t c) {
     return c >= L'A' && c <= L'Z' ? wchar_t(c - L'A' + L'a') : c;
 }
-
-} // namespace
 
 bool SameTextIgnoringCase(std::wstring_view a, std::wstring_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),

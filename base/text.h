@@ -6,6 +6,9 @@
 // Text rules both programs share, kept apart from Win32 so that they read and test as plain
 // functions.
 
+// `c` with 'A'..'Z' made small; every other character as it is.
+wchar_t FoldCase(wchar_t c);
+
 // True when `a` and `b` are equal with the ASCII letters folded to one case.
 bool SameTextIgnoringCase(std::wstring_view a, std::wstring_view b);
 

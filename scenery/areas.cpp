@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/path.h"
+#include "base/text.h"
 #include "scenery/linerule.h"
 
 namespace {
@@ -39,10 +40,9 @@ std::uint64_t HeaderNumber(std::string_view header) {
     return number;
 }
 
-void FoldCase(std::wstring& text) {
+void FoldTextCase(std::wstring& text) {
     for (wchar_t& c : text)
-        if (c >= L'A' && c <= L'Z')
-            c = wchar_t(c - L'A' + L'a');
+        c = FoldCase(c);
 }
 
 } // namespace
@@ -222,7 +222,7 @@ std::wstring DescribeNonLibrary(const LibraryFacts& facts, std::wstring_view nam
 
 AreaKeys::AreaKeys(std::wstring_view simulatorFolder)
     : simulatorFolder_(simulatorFolder), folderPrefix_(ResolvePath(simulatorFolder, L"")) {
-    FoldCase(folderPrefix_);
+    FoldTextCase(folderPrefix_);
     if (folderPrefix_.empty())
         return; // every folder takes the full resolution
     if (folderPrefix_.back() != L'\\')
@@ -233,7 +233,7 @@ std::wstring AreaKeys::Of(std::wstring_view local, std::wstring_view title) cons
     // '|' cannot stand in a path, so a title never gives the key of a folder.
     if (local.empty()) {
         std::wstring key = L"|" + std::wstring(title);
-        FoldCase(key);
+        FoldTextCase(key);
         return key;
     }
     // Most folders are plain relative paths that resolve by joining; the others take the full
@@ -246,6 +246,6 @@ std::wstring AreaKeys::Of(std::wstring_view local, std::wstring_view title) cons
                        trimmed.find(L"\\\\") == std::wstring_view::npos;
     std::wstring key =
         plain ? folderPrefix_ + std::wstring(trimmed) : ResolvePath(simulatorFolder_, local);
-    FoldCase(key);
+    FoldTextCase(key);
     return key;
 }

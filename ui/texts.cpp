@@ -1,14 +1,6 @@
 #include "ui/texts.h"
 
-#include <algorithm>
-
-namespace {
-
-wchar_t FoldCase(wchar_t c) {
-    return c >= L'A' && c <= L'Z' ? wchar_t(c - L'A' + L'a') : c;
-}
-
-} // namespace
+#include "base/text.h"
 
 std::wstring ApplicationTitle(std::wstring_view executablePath) {
     const size_t slash = executablePath.find_last_of(L"\\/:");

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "base/path.h"
+#include "base/text.h"
 #include "base/widetext.h"
 
 namespace {
@@ -25,8 +26,7 @@ std::wstring MemoryFileSystem::FullPath(const std::wstring& path) const {
 std::wstring MemoryFileSystem::Key(const std::wstring& fullPath) {
     std::wstring key = fullPath;
     for (wchar_t& c : key)
-        if (c >= L'A' && c <= L'Z')
-            c = wchar_t(c - L'A' + L'a');
+        c = FoldCase(c);
     return key;
 }
 
