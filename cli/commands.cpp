@@ -68,15 +68,6 @@ std::wstring Shown(FileSystem& files, const std::wstring& folder, const std::wst
     return std::wstring(name);
 }
 
-// Runs `action`, an I/O error it raises told with `doing` in front, which names the files.
-template <typename Action> auto NamingFiles(const std::string& doing, Action action) {
-    try {
-        return action();
-    } catch (const IoError& error) {
-        RaiseFileError(doing, error.Number());
-    }
-}
-
 class Commands {
 public:
     Commands(const Command& command, FileSystem& files, Console& console)
@@ -143,8 +134,8 @@ private:
             CheckCanReplaceIfExists(files_, config_);
             CheckCanReplaceIfExists(files_, backup);
         }
-        switch (NamingFiles("Cannot restore " + ToUtf8(backup) + " as scenery.cfg",
-                            [&] { return RestoreSceneryConfiguration(files_, folder_); })) {
+        switch (NamingFile("Cannot restore " + ToUtf8(backup) + " as scenery.cfg",
+                           [&] { return RestoreSceneryConfiguration(files_, folder_); })) {
         case RestoreOutcome::TargetMissing:
             throw Error(kWrongFolderText);
         case RestoreOutcome::BackupMissing:
@@ -159,7 +150,7 @@ private:
 
     int Save() {
         const std::wstring path = JoinPath(folder_, LibraryFileName(*command_.library));
-        switch (NamingFiles("Cannot save " + ToUtf8(config_) + " as " + ToUtf8(path), [&] {
+        switch (NamingFile("Cannot save " + ToUtf8(config_) + " as " + ToUtf8(path), [&] {
             return SaveSceneryConfiguration(files_, folder_, path, command_.force);
         })) {
         case SaveOutcome::TargetMissing:
@@ -181,7 +172,7 @@ private:
         } else if (!IsFile(files_, config_)) {
             throw Error(kWrongFolderText);
         }
-        const CheckReport report = NamingFiles("Cannot read " + ToUtf8(path), [&] {
+        const CheckReport report = NamingFile("Cannot read " + ToUtf8(path), [&] {
             return CheckSceneryLibrary(files_, folder_, path);
         });
         for (const std::wstring& problem : report.fileProblems)
@@ -213,8 +204,8 @@ private:
     int Status() {
         ConfigOr(std::nullopt);
         const SceneryStatus status =
-            NamingFiles("Cannot read the scenery files in " + ToUtf8(folder_),
-                        [&] { return ReadSceneryStatus(files_, folder_); });
+            NamingFile("Cannot read the scenery files in " + ToUtf8(folder_),
+                       [&] { return ReadSceneryStatus(files_, folder_); });
         for (const std::wstring& line : DescribeStatus(status, folder_))
             console_.Out(line);
         return kExitDone;
@@ -226,8 +217,8 @@ private:
             command_.names.empty() ? std::nullopt : std::optional(command_.names.front());
         const std::wstring other = ConfigOr(otherName);
         const std::vector<std::wstring> lines =
-            NamingFiles("Cannot compare " + ToUtf8(library) + " with " + ToUtf8(other),
-                        [&] { return DiffLibraries(files_, folder_, library, other); });
+            NamingFile("Cannot compare " + ToUtf8(library) + " with " + ToUtf8(other),
+                       [&] { return DiffLibraries(files_, folder_, library, other); });
         for (const std::wstring& line : lines)
             console_.Out(line);
         return lines.empty() ? kExitDone : kExitProblems;
@@ -238,8 +229,8 @@ private:
         const std::wstring source = ConfigOr(command_.from);
         const std::wstring shown = Shown(files_, folder_, *command_.library, library);
         const std::vector<AddedArea> added =
-            NamingFiles("Cannot add areas to " + ToUtf8(library),
-                        [&] { return AddAreas(files_, folder_, library, source, command_.names); });
+            NamingFile("Cannot add areas to " + ToUtf8(library),
+                       [&] { return AddAreas(files_, folder_, library, source, command_.names); });
         for (const AddedArea& area : added)
             console_.Out(DescribeAddedArea(area, shown));
         return kExitDone;

@@ -36,8 +36,19 @@ void WithAreaReader(FileSystem& files, const std::wstring& path, Reading read) {
 } // namespace
 
 void CheckIsSceneryLibrary(FileSystem& files, const std::wstring& path) {
+    ReadLibrary(files, L"", path, nullptr);
+}
+
+void ReadLibrary(FileSystem& files, const std::wstring& simulatorFolder, const std::wstring& path,
+                 const std::function<void(const KeyedArea&)>& visit) {
     std::wstring problem;
     WithAreaReader(files, path, [&](AreaReader& reader) {
+        if (visit) {
+            const AreaKeys keys(simulatorFolder);
+            KeyedArea keyed;
+            while (reader.Next(keyed.area))
+                visit(Keyed(keyed, keys));
+        }
         problem = DescribeNonLibrary(reader.Finish(), FileNameOfPath(path));
     });
     if (!problem.empty())

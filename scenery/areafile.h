@@ -28,5 +28,10 @@ void ReadAreas(FileSystem& files, const std::wstring& simulatorFolder, const std
 std::vector<KeyedArea> ReadAllAreas(FileSystem& files, const std::wstring& simulatorFolder,
                                     const std::wstring& path, LibraryFacts* facts = nullptr);
 
+// CheckIsSceneryLibrary that also hands every area of the file to `visit` on the way, so that a
+// caller who needs both reads the file once.
+void ReadLibrary(FileSystem& files, const std::wstring& simulatorFolder, const std::wstring& path,
+                 const std::function<void(const KeyedArea&)>& visit);
+
 // An area as a player knows it: "\"LIRF Rome\" (Addon Scenery\LIRF)".
 std::wstring DescribeArea(const KeyedArea& area);

@@ -91,5 +91,6 @@ private:
 };
 
 // Reads the file at `path` once, streaming, and raises Error naming the file and why it is no
-// scenery library (see DescribeNonLibrary), or the I/O error that kept it from being read.
+// scenery library (see DescribeNonLibrary), or the I/O error that kept it from being read. See
+// ReadLibrary in areafile.h for the same read that also hands on the areas.
 void CheckIsSceneryLibrary(FileSystem& files, const std::wstring& path);

@@ -5,11 +5,22 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
 #include "base/filesystem.h"
 #include "scenery/stream.h"
 
 // The building blocks the verbs share: handles that close themselves, files written under a
 // temporary name and put in place in one step, and the clearing of temporaries a crash left.
+
+// Runs `action` and returns what it returns; an I/O error it raises is raised again with `doing`
+// in front, which names the file it was about.
+template <typename Action> auto NamingFile(const std::string& doing, Action action) {
+    try {
+        return action();
+    } catch (const IoError& error) {
+        RaiseFileError(doing, error.Number());
+    }
+}
 
 // Raises the I/O error of `error` unless it is 0; with `doing` in front when given, as in "Cannot
 // read C:\FS9\Europe.cbi: I/O error 32: ...", which names the file.

@@ -7,6 +7,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "base/widetext.h"
+#include "scenery/areafile.h"
 #include "scenery/areas.h"
 #include "scenery/fileops.h"
 #include "scenery/installed.h"
@@ -105,25 +106,28 @@ InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& fold
             "Cannot install " + ToUtf8(library) +
             ": it is the backup of the last switch; \"sceneryswitch-cli restore\" puts it back");
     CheckLibraryReadable(files, library);
-    try {
-        CheckIsSceneryLibrary(files, library);
-    } catch (const IoError& error) {
-        RaiseFileError("Cannot read " + ToUtf8(library), error.Number());
-    }
+
+    // An area an add-on installer added to scenery.cfg alone would live on only in scenery.old.
+    // The library's own areas are claimed in the one read that also tells whether it is one.
+    const std::string checkingAreas =
+        "Cannot check which areas of " + ToUtf8(target) + " the libraries hold";
+    std::optional<UnsavedAreas> unsaved;
+    if (!dropUnsavedAreas)
+        NamingFile(checkingAreas, [&] { unsaved.emplace(files, folder); });
+    NamingFile("Cannot read " + ToUtf8(library), [&] {
+        ReadLibrary(files, folder, library, [&](const KeyedArea& area) {
+            if (unsaved)
+                unsaved->Claim(area.key);
+        });
+    });
 
     // A second run of the same switch would otherwise make scenery.old a copy of scenery.cfg.
     if (IsInstalledLibrary(files, target, library))
         return InstallOutcome::AlreadyInstalled;
 
-    // An area an add-on installer added to scenery.cfg alone would live on only in scenery.old.
-    if (!dropUnsavedAreas) {
+    if (unsaved) {
         std::vector<KeyedArea> areas;
-        try {
-            areas = FindUnsavedAreas(files, folder, library);
-        } catch (const IoError& error) {
-            RaiseFileError("Cannot check which areas of " + ToUtf8(target) + " the libraries hold",
-                           error.Number());
-        }
+        NamingFile(checkingAreas, [&] { areas = unsaved->Remaining(library); });
         if (!areas.empty())
             throw Error(ToUtf8(DescribeUnsavedAreas(areas)));
     }

@@ -1,9 +1,8 @@
 #include "scenery/unsaved.h"
 
-#include <unordered_set>
-
 #include "base/error.h"
 #include "base/path.h"
+#include "base/text.h"
 #include "base/widetext.h"
 #include "scenery/fileops.h"
 #include "scenery/library.h"
@@ -16,31 +15,50 @@ constexpr size_t kAreasShown = 10;
 
 std::vector<KeyedArea> FindUnsavedAreas(FileSystem& files, const std::wstring& folder,
                                         const std::wstring& libraryPath) {
+    UnsavedAreas unsaved(files, folder);
+    try {
+        ReadAreas(files, folder, libraryPath, [&](const KeyedArea& area) {
+            unsaved.Claim(area.key);
+            return true;
+        });
+    } catch (const Error&) {
+        // A library that cannot be read keeps no area safe.
+    }
+    return unsaved.Remaining(libraryPath);
+}
+
+UnsavedAreas::UnsavedAreas(FileSystem& files, const std::wstring& folder)
+    : files_(files), folder_(folder) {
     const std::wstring config = JoinPath(folder, L"scenery.cfg");
     if (!IsFile(files, config))
-        return {};
-    std::vector<KeyedArea> areas = ReadAllAreas(files, folder, config);
-    std::unordered_set<std::wstring> unclaimed;
-    for (const KeyedArea& area : areas)
-        unclaimed.insert(area.key);
+        return;
+    areas_ = ReadAllAreas(files, folder, config);
+    for (const KeyedArea& area : areas_)
+        unclaimed_.insert(area.key);
+}
 
-    std::vector<std::wstring> libraries = {libraryPath};
-    for (const std::wstring& name : ListLibraries(files, folder))
-        libraries.push_back(JoinPath(folder, name));
-    for (const std::wstring& library : libraries) {
-        if (unclaimed.empty())
-            break;
-        try {
-            ReadAreas(files, folder, library, [&](const KeyedArea& area) {
-                unclaimed.erase(area.key);
-                return !unclaimed.empty();
-            });
-        } catch (const Error&) {
-            // A library that cannot be read keeps no area safe.
+std::vector<KeyedArea> UnsavedAreas::Remaining(const std::wstring& claimedFrom) {
+    if (!unclaimed_.empty()) {
+        const std::wstring claimed = ResolvePath(folder_, claimedFrom);
+        for (const std::wstring& name : ListLibraries(files_, folder_)) {
+            const std::wstring library = JoinPath(folder_, name);
+            if (SameTextIgnoringCase(library, claimed))
+                continue;
+            try {
+                ReadAreas(files_, folder_, library, [&](const KeyedArea& area) {
+                    unclaimed_.erase(area.key);
+                    return !unclaimed_.empty();
+                });
+            } catch (const Error&) {
+                // A library that cannot be read keeps no area safe.
+            }
+            if (unclaimed_.empty())
+                break;
         }
     }
-    std::erase_if(areas, [&](const KeyedArea& area) { return !unclaimed.contains(area.key); });
-    return areas;
+    std::vector<KeyedArea> remaining = areas_;
+    std::erase_if(remaining, [&](const KeyedArea& area) { return !unclaimed_.contains(area.key); });
+    return remaining;
 }
 
 std::wstring DescribeUnsavedAreas(const std::vector<KeyedArea>& areas) {
