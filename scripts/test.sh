@@ -36,6 +36,7 @@ prepare_wine_prefixes() {
 wine_prefixes=()
 cleanup() {
     [ -n "${prepare_pid:-}" ] && wait "$prepare_pid" 2>/dev/null || true
+    [ -n "${next_pid:-}" ] && kill "$next_pid" 2>/dev/null || true
     for prefix in "${wine_prefixes[@]}"; do
         [ -d "$prefix" ] && WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
     done
@@ -88,45 +89,76 @@ run_ctest() {
     rm -f "$log"
 }
 
-for preset in native native-fuzz windows windows-x64; do
-    echo "=== $preset"
+# Whether a preset's tests run under Wine: not those of the 32-bit build where it cannot run.
+under_wine_of() {
     under_wine=ON
-    [[ $preset == windows && $run32 == no ]] && under_wine=OFF
-    cmake --preset "$preset" -DSCENERYSWITCH_TEST_UNDER_WINE=$under_wine >/dev/null
-    cmake --build --preset "$preset"
+    [[ $1 == windows && $run32 == no ]] && under_wine=OFF
+    return 0
+}
+
+build_preset() {
+    under_wine_of "$1"
+    cmake --preset "$1" -DSCENERYSWITCH_TEST_UNDER_WINE=$under_wine >/dev/null
+    cmake --build --preset "$1"
+}
+
+# Each preset after the first builds in the background while the one before it runs its tests,
+# most of which wait on Wine or run on one core; its output follows once those tests are done.
+presets=(native native-fuzz windows windows-x64)
+echo "=== ${presets[0]}"
+build_preset "${presets[0]}"
+for ((i = 0; i < ${#presets[@]}; i++)); do
+    preset=${presets[i]}
+    next=${presets[i + 1]:-}
+    next_pid=
+    if [ -n "$next" ]; then
+        build_preset "$next" >"build/$next.build.log" 2>&1 &
+        next_pid=$!
+    fi
+    under_wine_of "$preset"
     if [[ $under_wine == OFF ]]; then
         # Only the tests that need no Wine: the package and the programs' machine types.
         echo "test: $preset: skipping the tests under Wine, as this machine cannot run 32-bit programs"
         run_ctest --preset "$preset" -L host
         summary+=("$preset: built; package checked; tests under Wine skipped ($no32_reason)")
-        continue
-    fi
-    if [[ $preset == windows* ]]; then
-        if [ -n "$prepare_pid" ]; then
-            echo "test: waiting for the Wine prefixes to be ready"
-            if ! wait "$prepare_pid"; then
-                echo "test: the Wine prefixes could not be prepared:" >&2
-                cat "$prepare_log" >&2
-                exit 1
+    else
+        if [[ $preset == windows* ]]; then
+            if [ -n "$prepare_pid" ]; then
+                echo "test: waiting for the Wine prefixes to be ready"
+                if ! wait "$prepare_pid"; then
+                    echo "test: the Wine prefixes could not be prepared:" >&2
+                    cat "$prepare_log" >&2
+                    exit 1
+                fi
+                prepare_pid=
             fi
-            prepare_pid=
+            prefixes_of "$preset"
+            for prefix in "${prefixes[@]}"; do
+                # One Wine server for the whole run, so that each test does not pay Wine's
+                # start-up.
+                WINEPREFIX="$prefix" wineserver -p || true
+                # Wine's background programs start with the first Windows program and keep its
+                # output open; started here on their own, no test that reads a program's output
+                # waits for them.
+                cmake/wine-run.sh "$prefix" wineboot >/dev/null 2>&1 || true
+            done
         fi
-        prefixes_of "$preset"
-        for prefix in "${prefixes[@]}"; do
-            # One Wine server for the whole run, so that each test does not pay Wine's start-up.
-            WINEPREFIX="$prefix" wineserver -p || true
-            # Wine's background programs start with the first Windows program and keep its output
-            # open; started here on their own, no test that reads a program's output waits for
-            # them.
-            cmake/wine-run.sh "$prefix" wineboot >/dev/null 2>&1 || true
-        done
+        run_ctest --preset "$preset" -j 2
+        case $preset in
+        windows) summary+=("$preset: all tests ran, under Wine's 32-bit loader") ;;
+        windows-x64) summary+=("$preset: all tests ran, under Wine's 64-bit loader") ;;
+        *) summary+=("$preset: all tests ran") ;;
+        esac
     fi
-    run_ctest --preset "$preset" -j 2
-    case $preset in
-    windows) summary+=("$preset: all tests ran, under Wine's 32-bit loader") ;;
-    windows-x64) summary+=("$preset: all tests ran, under Wine's 64-bit loader") ;;
-    *) summary+=("$preset: all tests ran") ;;
-    esac
+    if [ -n "$next_pid" ]; then
+        echo "=== $next"
+        if ! wait "$next_pid"; then
+            cat "build/$next.build.log"
+            echo "test: $next did not build" >&2
+            exit 1
+        fi
+        cat "build/$next.build.log"
+    fi
 done
 
 echo "=== summary"
