@@ -143,7 +143,13 @@ for ((i = 0; i < ${#presets[@]}; i++)); do
                 cmake/wine-run.sh "$prefix" wineboot >/dev/null 2>&1 || true
             done
         fi
-        run_ctest --preset "$preset" -j 2
+        if [[ $preset == windows* ]]; then
+            # Now and then Wine fails to start a program at all, silently and at once (seen about
+            # once in five full runs): a second try tells that apart from a failing test.
+            run_ctest --preset "$preset" -j 2 --repeat until-pass:2
+        else
+            run_ctest --preset "$preset" -j 2
+        fi
         case $preset in
         windows) summary+=("$preset: all tests ran, under Wine's 32-bit loader") ;;
         windows-x64) summary+=("$preset: all tests ran, under Wine's 64-bit loader") ;;
