@@ -10,7 +10,6 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "base/widetext.h"
-#include "scenery/compare.h"
 #include "scenery/fileops.h"
 #include "scenery/linereader.h"
 #include "scenery/linerule.h"

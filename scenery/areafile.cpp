@@ -93,3 +93,13 @@ std::wstring DescribeArea(const KeyedArea& area) {
         area.area.title.empty() ? L"(no title)" : L"\"" + area.Title() + L"\"";
     return title + L" (" + (area.area.local.empty() ? L"no Local= folder" : area.Local()) + L")";
 }
+
+std::vector<KeyedArea> ReadLibraryAreas(FileSystem& files, const std::wstring& simulatorFolder,
+                                        const std::wstring& path) {
+    LibraryFacts facts;
+    std::vector<KeyedArea> areas = ReadAllAreas(files, simulatorFolder, path, &facts);
+    if (const std::wstring problem = DescribeNonLibrary(facts, FileNameOfPath(path));
+        !problem.empty())
+        throw Error(ToUtf8(problem));
+    return areas;
+}

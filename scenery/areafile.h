@@ -28,10 +28,18 @@ void ReadAreas(FileSystem& files, const std::wstring& simulatorFolder, const std
 std::vector<KeyedArea> ReadAllAreas(FileSystem& files, const std::wstring& simulatorFolder,
                                     const std::wstring& path, LibraryFacts* facts = nullptr);
 
+// Reads the file at `path` once, streaming, and raises Error naming the file and why it is no
+// scenery library (see DescribeNonLibrary), or the I/O error that kept it from being read.
+void CheckIsSceneryLibrary(FileSystem& files, const std::wstring& path);
+
 // CheckIsSceneryLibrary that also hands every area of the file to `visit` on the way, so that a
 // caller who needs both reads the file once.
 void ReadLibrary(FileSystem& files, const std::wstring& simulatorFolder, const std::wstring& path,
                  const std::function<void(const KeyedArea&)>& visit);
+
+// The areas of a file, refused with Error when the file is no scenery library.
+std::vector<KeyedArea> ReadLibraryAreas(FileSystem& files, const std::wstring& simulatorFolder,
+                                        const std::wstring& path);
 
 // An area as a player knows it: "\"LIRF Rome\" (Addon Scenery\LIRF)".
 std::wstring DescribeArea(const KeyedArea& area);

@@ -89,8 +89,3 @@ private:
     std::wstring simulatorFolder_;
     std::wstring folderPrefix_; // the resolved, folded simulator folder with a backslash, or empty
 };
-
-// Reads the file at `path` once, streaming, and raises Error naming the file and why it is no
-// scenery library (see DescribeNonLibrary), or the I/O error that kept it from being read. See
-// ReadLibrary in areafile.h for the same read that also hands on the areas.
-void CheckIsSceneryLibrary(FileSystem& files, const std::wstring& path);

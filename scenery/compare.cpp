@@ -62,16 +62,6 @@ std::wstring Counted(size_t count, const wchar_t* one, const wchar_t* many) {
 
 } // namespace
 
-std::vector<KeyedArea> ReadLibraryAreas(FileSystem& files, const std::wstring& simulatorFolder,
-                                        const std::wstring& path) {
-    LibraryFacts facts;
-    std::vector<KeyedArea> areas = ReadAllAreas(files, simulatorFolder, path, &facts);
-    if (const std::wstring problem = DescribeNonLibrary(facts, FileNameOfPath(path));
-        !problem.empty())
-        throw Error(ToUtf8(problem));
-    return areas;
-}
-
 std::vector<std::wstring> DiffLibraries(FileSystem& files, const std::wstring& simulatorFolder,
                                         const std::wstring& libraryPath,
                                         const std::wstring& otherPath) {

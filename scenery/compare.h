@@ -8,10 +8,6 @@
 
 class FileSystem;
 
-// The areas of a file, refused with Error when the file is no scenery library.
-std::vector<KeyedArea> ReadLibraryAreas(FileSystem& files, const std::wstring& simulatorFolder,
-                                        const std::wstring& path);
-
 // One line for each difference between the areas of the library at `libraryPath` and those of
 // `otherPath`, in the other file's order (CompareAreas):
 //   + "Title" (Local)                           only in the other file

@@ -65,6 +65,9 @@ private:
     bool open_ = false;
 };
 
+// How many numbered temporary names PendingFile tries beside one destination.
+inline constexpr int kTemporaryNameTries = 100;
+
 // The ending of the temporary files beside scenery.cfg that a later replacement may delete.
 inline constexpr std::wstring_view kTemporaryEnding = L".sceneryswitch-tmp";
 
@@ -80,7 +83,8 @@ public:
     PendingFile& operator=(const PendingFile&) = delete;
     ~PendingFile();
 
-    // Creates the file under a name that no existing file has.
+    // Creates the file under a name that no existing file has: "<destination>.N<ending>", N from 1
+    // to kTemporaryNameTries.
     SystemError Create(bool shareRead);
     SystemError Write(const void* data, std::uint32_t size) {
         return files_.Write(file_.Handle(), data, size);
@@ -160,11 +164,3 @@ void CheckCanReplace(FileSystem& files, const std::wstring& path, std::uint32_t 
 // CheckCanReplace for the file at `path` when there is one; returns whether there is. Only a file
 // known to be absent counts as absent: any other failure to look could hide one.
 bool CheckCanReplaceIfExists(FileSystem& files, const std::wstring& path);
-
-// True for the name of a temporary file beside scenery.cfg that a crash may have left:
-// "scenery.cfg.N.sceneryswitch-tmp" or "scenery.old.N.sceneryswitch-tmp", in any case.
-bool IsLeftoverTemporaryName(std::wstring_view name);
-
-// Deletes the leftover temporary files in `folder`; one that cannot be listed or deleted stays,
-// and no other file is touched.
-void RemoveLeftoverTemporaries(FileSystem& files, const std::wstring& folder);

@@ -11,6 +11,7 @@
 #include "scenery/areas.h"
 #include "scenery/fileops.h"
 #include "scenery/installed.h"
+#include "scenery/leftovers.h"
 #include "scenery/renumber.h"
 #include "scenery/unsaved.h"
 

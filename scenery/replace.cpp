@@ -4,6 +4,7 @@
 #include "base/filesystem.h"
 #include "base/widetext.h"
 #include "scenery/fileops.h"
+#include "scenery/leftovers.h"
 #include "scenery/renumber.h"
 
 namespace {

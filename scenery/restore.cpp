@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/widetext.h"
 #include "scenery/fileops.h"
+#include "scenery/leftovers.h"
 
 namespace {
 
