@@ -9,7 +9,7 @@
 
 #include "base/error.h"
 #include "base/filesystem.h"
-#include "scenery/replace.h"
+#include "scenery/switching/replace.h"
 
 int wmain(int argc, wchar_t** argv) {
     const int areas = argc > 1 ? _wtoi(argv[1]) : 5000;

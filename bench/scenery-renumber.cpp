@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "base/error.h"
-#include "scenery/renumber.h"
+#include "scenery/format/renumber.h"
 
 namespace {
 

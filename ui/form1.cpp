@@ -4,7 +4,7 @@
 
 #include "base/error.h"
 #include "base/filesystem.h"
-#include "scenery/library.h"
+#include "scenery/files/library.h"
 #include "ui/texts.h"
 
 std::wstring TDirectoryEdit::DialogStart(FileSystem& files) const {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scenery/replace.h"
+#include "scenery/switching/replace.h"
 #include "ui/desktop.h"
 
 class FileSystem;

@@ -4,7 +4,7 @@
 
 #include "base/filesystem.h"
 #include "base/knownpaths.h"
-#include "scenery/replace.h"
+#include "scenery/switching/replace.h"
 #include "simfolder/locate.h"
 #include "ui/runapplication.h"
 #include "ui/systemdesktop.h"

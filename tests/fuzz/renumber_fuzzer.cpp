@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "fuzz/renumber_model.h"
-#include "scenery/renumber.h"
+#include "scenery/format/renumber.h"
 #include "support/memorystreams.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "scenery/stream.h"
+#include "base/stream.h"
 
 // Serves a string in pieces of at most `pieceSize` bytes, to put block boundaries anywhere.
 class StringSource : public ByteSource {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "scenery/replace.h"
+#include "scenery/switching/replace.h"
 #include "ui/desktop.h"
 #include "ui/form1.h"
 

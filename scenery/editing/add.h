@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scenery/files/areafile.h"
+
+class FileSystem;
+
+struct AddedArea {
+    KeyedArea area;       // as it stands in the source
+    std::uint64_t number; // its area number in the library
+};
+
+// Copies the areas that `names` pick from the file at `sourcePath` to the end of the library at
+// `libraryPath`, in the order named: the end is the highest priority, where FS9's own Scenery
+// Library puts a new area. A name picks the one area whose title or Local= folder it is, ignoring
+// case. Each copied section keeps its lines byte for byte, ended with CR LF; its header and
+// Layer= take the numbers after the library's highest area number. The library is written through
+// a temporary file put in its place in one step, before any end mark (Ctrl-Z) it has.
+// Raises Error, with nothing written, for a name that picks no area or several (listing the
+// candidates), an area whose folder the library holds already, a file that is no scenery library,
+// and any I/O failure.
+std::vector<AddedArea> AddAreas(FileSystem& files, const std::wstring& simulatorFolder,
+                                const std::wstring& libraryPath, const std::wstring& sourcePath,
+                                const std::vector<std::wstring>& names);
+
+// "Added \"LIRF Rome\" (Addon Scenery\LIRF) to Europe.cbi as [Area.031]".
+std::wstring DescribeAddedArea(const AddedArea& added, const std::wstring& libraryName);

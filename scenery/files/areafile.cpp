@@ -1,0 +1,105 @@
+#include "scenery/files/areafile.h"
+
+#include "base/error.h"
+#include "base/fileops.h"
+#include "base/path.h"
+#include "base/widetext.h"
+
+namespace {
+
+// ANSI text as Windows converts it; plain ASCII, the usual case, without the system call.
+std::wstring Widened(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return FromAnsi(text);
+    return {text.begin(), text.end()};
+}
+
+KeyedArea& Keyed(KeyedArea& keyed, const AreaKeys& keys) {
+    // The title is only the key of an area without Local=.
+    keyed.key = keyed.area.local.empty() ? keys.Of(L"", Widened(keyed.area.title))
+                                         : keys.Of(Widened(keyed.area.local), L"");
+    return keyed;
+}
+
+// Reads the file at `path` with an AreaReader; `read` does the reading.
+template <typename Reading>
+void WithAreaReader(FileSystem& files, const std::wstring& path, Reading read) {
+    OpenFile file(files);
+    Check(file.OpenForReading(path));
+    FileSource source(files, file.Handle());
+    AreaReader reader(source);
+    read(reader);
+    Check(file.Close());
+}
+
+} // namespace
+
+void CheckIsSceneryLibrary(FileSystem& files, const std::wstring& path) {
+    ReadLibrary(files, L"", path, nullptr);
+}
+
+void ReadLibrary(FileSystem& files, const std::wstring& simulatorFolder, const std::wstring& path,
+                 const std::function<void(const KeyedArea&)>& visit) {
+    std::wstring problem;
+    WithAreaReader(files, path, [&](AreaReader& reader) {
+        if (visit) {
+            const AreaKeys keys(simulatorFolder);
+            KeyedArea keyed;
+            while (reader.Next(keyed.area))
+                visit(Keyed(keyed, keys));
+        }
+        problem = DescribeNonLibrary(reader.Finish(), FileNameOfPath(path));
+    });
+    if (!problem.empty())
+        throw Error(ToUtf8(problem));
+}
+
+void ReadAreas(FileSystem& files, const std::wstring& simulatorFolder, const std::wstring& path,
+               const std::function<bool(KeyedArea&)>& visit) {
+    WithAreaReader(files, path, [&](AreaReader& reader) {
+        const AreaKeys keys(simulatorFolder);
+        KeyedArea keyed;
+        while (reader.Next(keyed.area))
+            if (!visit(Keyed(keyed, keys)))
+                break;
+    });
+}
+
+std::vector<KeyedArea> ReadAllAreas(FileSystem& files, const std::wstring& simulatorFolder,
+                                    const std::wstring& path, LibraryFacts* facts) {
+    std::vector<KeyedArea> areas;
+    WithAreaReader(files, path, [&](AreaReader& reader) {
+        const AreaKeys keys(simulatorFolder);
+        KeyedArea keyed;
+        while (reader.Next(keyed.area))
+            areas.push_back(std::move(Keyed(keyed, keys)));
+        if (facts)
+            *facts = reader.Finish();
+    });
+    return areas;
+}
+
+std::wstring KeyedArea::Title() const {
+    return Widened(area.title);
+}
+
+std::wstring KeyedArea::Local() const {
+    return Widened(area.local);
+}
+
+std::wstring DescribeArea(const KeyedArea& area) {
+    const std::wstring title =
+        area.area.title.empty() ? L"(no title)" : L"\"" + area.Title() + L"\"";
+    return title + L" (" + (area.area.local.empty() ? L"no Local= folder" : area.Local()) + L")";
+}
+
+std::vector<KeyedArea> ReadLibraryAreas(FileSystem& files, const std::wstring& simulatorFolder,
+                                        const std::wstring& path) {
+    LibraryFacts facts;
+    std::vector<KeyedArea> areas = ReadAllAreas(files, simulatorFolder, path, &facts);
+    if (const std::wstring problem = DescribeNonLibrary(facts, FileNameOfPath(path));
+        !problem.empty())
+        throw Error(ToUtf8(problem));
+    return areas;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scenery/format/areas.h"
+
+class FileSystem;
+
+// An area with its identity (AreaKeys).
+struct KeyedArea {
+    SceneryArea area;
+    std::wstring key;
+
+    // Its Title= and Local= values converted from ANSI.
+    std::wstring Title() const;
+    std::wstring Local() const;
+};
+
+// Reads the areas of the file at `path` in order and hands each to `visit`, which returns false
+// to stop the reading there. Raises the I/O error of a file that cannot be read.
+void ReadAreas(FileSystem& files, const std::wstring& simulatorFolder, const std::wstring& path,
+               const std::function<bool(KeyedArea&)>& visit);
+
+// All areas of the file at `path`, and its facts. Raises the I/O error of a file that cannot be
+// read.
+std::vector<KeyedArea> ReadAllAreas(FileSystem& files, const std::wstring& simulatorFolder,
+                                    const std::wstring& path, LibraryFacts* facts = nullptr);
+
+// Reads the file at `path` once, streaming, and raises Error naming the file and why it is no
+// scenery library (see DescribeNonLibrary), or the I/O error that kept it from being read.
+void CheckIsSceneryLibrary(FileSystem& files, const std::wstring& path);
+
+// CheckIsSceneryLibrary that also hands every area of the file to `visit` on the way, so that a
+// caller who needs both reads the file once.
+void ReadLibrary(FileSystem& files, const std::wstring& simulatorFolder, const std::wstring& path,
+                 const std::function<void(const KeyedArea&)>& visit);
+
+// The areas of a file, refused with Error when the file is no scenery library.
+std::vector<KeyedArea> ReadLibraryAreas(FileSystem& files, const std::wstring& simulatorFolder,
+                                        const std::wstring& path);
+
+// An area as a player knows it: "\"LIRF Rome\" (Addon Scenery\LIRF)".
+std::wstring DescribeArea(const KeyedArea& area);

@@ -1,0 +1,251 @@
+#include "scenery/format/areas.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/path.h"
+#include "base/text.h"
+#include "scenery/format/linerule.h"
+
+namespace {
+
+constexpr std::size_t kDrainBlockSize = 64 * 1024;
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool SameKey(std::string_view key, std::string_view lowerName) {
+    return std::equal(key.begin(), key.end(), lowerName.begin(), lowerName.end(),
+                      [](char c, char lower) {
+                          return (c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) == lower;
+                      });
+}
+
+// The N of "[Area.N]"; 0 for a header of another shape, such as "[AreaX]".
+std::uint64_t HeaderNumber(std::string_view header) {
+    if (header.size() < kHeadSize + 2 || header[kHeadSize] != '.')
+        return 0;
+    std::uint64_t number = 0;
+    for (std::size_t i = kHeadSize + 1; i < header.size() && header[i] >= '0' && header[i] <= '9';
+         ++i) {
+        if (number > 100'000'000'000ull)
+            return 0; // no real library gets here; such a number says nothing
+        number = number * 10 + std::uint64_t(header[i] - '0');
+    }
+    return number;
+}
+
+void FoldTextCase(std::wstring& text) {
+    for (wchar_t& c : text)
+        c = FoldCase(c);
+}
+
+} // namespace
+
+// Passes the input on to the line reader and notes, from the bytes as they go by, what the file
+// is: its first bytes, any NUL, the first Ctrl-Z and what follows it. The line reader stops at
+// that Ctrl-Z; Drain reads the rest so the facts cover the whole file.
+class AreaReader::FactSource : public ByteSource {
+public:
+    FactSource(ByteSource& source, LibraryFacts& facts) : source_(source), facts_(facts) {}
+
+    size_t Read(char* buffer, size_t capacity) override {
+        const size_t got = source_.Read(buffer, capacity);
+        Observe(buffer, got);
+        return got;
+    }
+
+    void Drain() {
+        const std::unique_ptr<char[]> buffer(new char[kDrainBlockSize]);
+        while (Read(buffer.get(), kDrainBlockSize) != 0) {
+        }
+        EndTailLine();
+        facts_.utf16Mark = start_.starts_with("\xff\xfe") || start_.starts_with("\xfe\xff");
+        facts_.utf8Mark = start_ == "\xef\xbb\xbf";
+    }
+
+private:
+    void Observe(const char* data, size_t size) {
+        for (size_t i = 0; i < size && start_.size() < 3; ++i)
+            start_ += data[i];
+        facts_.size += size;
+        if (!facts_.nulByte && std::memchr(data, '\0', size))
+            facts_.nulByte = true;
+        if (!facts_.endMark) {
+            const void* found = std::memchr(data, kCtrlZ, size);
+            const size_t content = found ? size_t(static_cast<const char*>(found) - data) : size;
+            facts_.contentSize += content;
+            linesBefore_ += std::uint64_t(std::count(data, data + content, '\n'));
+            if (content > 0)
+                facts_.contentEnded = data[content - 1] == '\n';
+            if (!found)
+                return;
+            facts_.endMark = true;
+            facts_.endMarkLine = linesBefore_ + 1;
+            data += content + 1;
+            size -= content + 1;
+        }
+        ObserveTail(data, size);
+    }
+
+    // After the end mark only line ends and more Ctrl-Zs are harmless; note what else is there
+    // and count the area headers among it, taking the mark as a line start.
+    void ObserveTail(const char* data, size_t size) {
+        for (size_t i = 0; i < size; ++i) {
+            const char c = data[i];
+            if (c == '\n')
+                EndTailLine();
+            else if (c != '\r' && c != kCtrlZ) {
+                facts_.textAfterEndMark = true;
+                if (tailHead_.size() <= kHeadSize)
+                    tailHead_ += c;
+            }
+        }
+    }
+
+    void EndTailLine() {
+        if (ClassifyLine(tailHead_) == LineKind::AreaHeader)
+            ++facts_.areasAfterEndMark;
+        tailHead_.clear();
+    }
+
+    ByteSource& source_;
+    LibraryFacts& facts_;
+    std::string start_;
+    std::uint64_t linesBefore_ = 0;
+    std::string tailHead_;
+};
+
+AreaReader::AreaReader(ByteSource& source)
+    : source_(std::make_unique<FactSource>(source, facts_)), lines_(*source_) {}
+
+AreaReader::~AreaReader() = default;
+
+bool AreaReader::NextLine() {
+    if (linePending_) {
+        linePending_ = false;
+        return true;
+    }
+    if (linesOver_ || !lines_.Next(line_)) {
+        linesOver_ = true;
+        return false;
+    }
+    ++lineNumber_;
+    facts_.lastLineEmpty = line_.empty();
+    if (ClassifyLine(line_) == LineKind::AreaHeader)
+        inArea_ = true;
+    else if (!line_.empty() && line_.front() == '[')
+        inArea_ = false; // another section ends the area
+    return true;
+}
+
+bool AreaReader::Next(SceneryArea& area) {
+    do {
+        if (!NextLine())
+            return false;
+    } while (ClassifyLine(line_) != LineKind::AreaHeader);
+
+    area.header = line_;
+    area.title.clear();
+    area.local.clear();
+    area.active = true;
+    area.position = ++facts_.areas;
+    area.firstLine = area.lastLine = lineNumber_;
+    facts_.highestNumber = std::max(facts_.highestNumber, HeaderNumber(line_));
+    while (NextLine()) {
+        if (!line_.empty() && line_.front() == '[') {
+            linePending_ = true;
+            break;
+        }
+        area.lastLine = lineNumber_;
+        const size_t equals = line_.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const std::string_view text(line_);
+        const std::string_view key = Trimmed(text.substr(0, equals));
+        const std::string_view value = Trimmed(text.substr(equals + 1));
+        if (SameKey(key, "title"))
+            area.title = value;
+        else if (SameKey(key, "local"))
+            area.local = value;
+        else if (SameKey(key, "active"))
+            area.active = !SameKey(value, "false");
+    }
+    if (area.active)
+        ++facts_.activeAreas;
+    return true;
+}
+
+const LibraryFacts& AreaReader::Finish() {
+    if (finished_)
+        return facts_;
+    SceneryArea rest;
+    while (Next(rest)) {
+    }
+    source_->Drain();
+    if (facts_.endMark && inArea_)
+        facts_.endMarkArea = facts_.areas;
+    finished_ = true;
+    return facts_;
+}
+
+std::wstring DescribeNonLibrary(const LibraryFacts& facts, std::wstring_view name) {
+    const std::wstring file(name);
+    if (facts.size == 0)
+        return file + L" is empty: a scenery library holds at least one [Area] section";
+    if (facts.utf16Mark)
+        return file + L" is saved as Unicode (UTF-16); save it as ANSI text";
+    if (facts.nulByte)
+        return file + L" is no text file: it holds NUL bytes";
+    if (facts.textAfterEndMark) {
+        std::wstring text = file + L" has an end-of-file mark (Ctrl-Z) in line " +
+                            std::to_wstring(facts.endMarkLine);
+        if (facts.endMarkArea > 0)
+            text += L", inside area " + std::to_wstring(facts.endMarkArea);
+        text += L": ";
+        if (facts.areasAfterEndMark > 0)
+            text += std::to_wstring(facts.areasAfterEndMark) +
+                    (facts.areasAfterEndMark == 1 ? L" area" : L" areas") + L" after it";
+        else
+            text += L"the text after it";
+        return text + L" would be lost; remove the mark in a text editor";
+    }
+    if (facts.areas == 0)
+        return file + L" holds no [Area] section";
+    return {};
+}
+
+AreaKeys::AreaKeys(std::wstring_view simulatorFolder)
+    : simulatorFolder_(simulatorFolder), folderPrefix_(ResolvePath(simulatorFolder, L"")) {
+    FoldTextCase(folderPrefix_);
+    if (folderPrefix_.empty())
+        return; // every folder takes the full resolution
+    if (folderPrefix_.back() != L'\\')
+        folderPrefix_ += L'\\';
+}
+
+std::wstring AreaKeys::Of(std::wstring_view local, std::wstring_view title) const {
+    // '|' cannot stand in a path, so a title never gives the key of a folder.
+    if (local.empty()) {
+        std::wstring key = L"|" + std::wstring(title);
+        FoldTextCase(key);
+        return key;
+    }
+    // Most folders are plain relative paths that resolve by joining; the others take the full
+    // resolution, which gives the same for these.
+    std::wstring_view trimmed = local;
+    while (trimmed.size() > 1 && trimmed.back() == L'\\')
+        trimmed.remove_suffix(1);
+    const bool plain = !folderPrefix_.empty() && trimmed.front() != L'\\' &&
+                       trimmed.find_first_of(L"/:.") == std::wstring_view::npos &&
+                       trimmed.find(L"\\\\") == std::wstring_view::npos;
+    std::wstring key =
+        plain ? folderPrefix_ + std::wstring(trimmed) : ResolvePath(simulatorFolder_, local);
+    FoldTextCase(key);
+    return key;
+}

@@ -1,0 +1,175 @@
+#include "scenery/switching/install.h"
+
+#include <optional>
+
+#include "base/error.h"
+#include "base/fileops.h"
+#include "base/filesystem.h"
+#include "base/path.h"
+#include "base/text.h"
+#include "base/widetext.h"
+#include "scenery/files/areafile.h"
+#include "scenery/files/installed.h"
+#include "scenery/files/leftovers.h"
+#include "scenery/files/unsaved.h"
+#include "scenery/format/areas.h"
+#include "scenery/format/renumber.h"
+
+namespace {
+
+// The copy of the earlier scenery.old that undoes a switch whose last step fails. A crash between
+// the two steps leaves the earlier backup in it alone, so the clearing of temporaries must not
+// take it for one of its own.
+constexpr std::wstring_view kPreviousEnding = L".sceneryswitch-previous";
+
+// Windows drops dots and spaces at the end of a name, so "scenery.cfg." opens scenery.cfg.
+std::wstring WithoutTrailingDots(std::wstring path) {
+    while (!path.empty() && (path.back() == L'.' || path.back() == L' '))
+        path.pop_back();
+    return path;
+}
+
+bool NamesFile(const std::wstring& folder, const std::wstring& path, std::wstring_view name) {
+    return SameTextIgnoringCase(WithoutTrailingDots(ResolvePath(folder, path)),
+                                ResolvePath(folder, name));
+}
+
+// Writes the renumbered library into `replacement`, completed.
+void WriteReplacement(FileSystem& files, const std::wstring& libraryPath,
+                      const std::wstring& target, PendingFile& replacement) {
+    const std::string reading = "Cannot read " + ToUtf8(libraryPath);
+    const std::string writing = "Cannot write " + ToUtf8(target);
+    OpenFile library(files);
+    Check(library.OpenForReading(libraryPath), reading);
+    Check(replacement.Create(/*shareRead=*/true), writing);
+    FileSource in(files, library.Handle(), reading);
+    PendingFileSink out(replacement, writing);
+    RenumberAreas(in, out);
+    Check(library.Close(), reading);
+    Check(replacement.Complete(), writing);
+}
+
+// Copies scenery.cfg into `backup`, completed, with its last-write time cut as the window's
+// backup cuts it.
+void WriteBackup(FileSystem& files, const std::wstring& target, const std::wstring& backupPath,
+                 PendingFile& backup) {
+    const std::string reading = "Cannot read " + ToUtf8(target);
+    const std::string writing = "Cannot write " + ToUtf8(backupPath);
+    OpenFile original(files);
+    Check(original.OpenForReading(target), reading);
+    Check(backup.Create(/*shareRead=*/false), writing);
+    if (const std::optional<CopyFailure> failure = CopyBytes(files, original.Handle(), backup))
+        RaiseFileError(failure->reading ? reading : writing, failure->error);
+    std::uint64_t lastWrite = 0;
+    Check(files.GetLastWriteTime(original.Handle(), lastWrite), reading);
+    Check(original.Close(), reading);
+    Check(files.SetLastWriteTime(backup.Handle(), ToDosTimeResolution(lastWrite)), writing);
+    Check(backup.Complete(), writing);
+}
+
+} // namespace
+
+void CheckLibraryReadable(FileSystem& files, const std::wstring& libraryPath) {
+    const std::string doing = "Cannot open library " + ToUtf8(libraryPath);
+    std::uint32_t attributes = 0;
+    const SystemError lookup = libraryPath.empty() ? SystemError{kErrorFileNotFound}
+                                                   : files.GetAttributes(libraryPath, attributes);
+    if (lookup == kErrorFileNotFound || lookup == kErrorPathNotFound) {
+        const std::wstring folder = FolderOfPath(libraryPath);
+        throw Error("Cannot find library " + ToUtf8(FileNameOfPath(libraryPath)) +
+                    (folder.empty() ? std::string() : " in " + ToUtf8(folder)) + ": " +
+                    IoErrorMessage(kErrorFileNotFound));
+    }
+    Check(lookup, doing);
+    if ((attributes & kAttributeDirectory) != 0)
+        throw Error(doing + ": it is a folder");
+    OpenFile library(files);
+    Check(library.OpenForReading(libraryPath), doing);
+    Check(library.Close(), doing);
+}
+
+InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& folder,
+                                     const std::wstring& libraryPath, bool dropUnsavedAreas) {
+    const std::wstring target = JoinPath(folder, L"scenery.cfg");
+    const std::wstring backupPath = JoinPath(folder, L"scenery.old");
+    const std::wstring library = IsAbsolutePath(libraryPath) || libraryPath.empty()
+                                     ? libraryPath
+                                     : ResolvePath(folder, libraryPath);
+    if (!IsFile(files, target))
+        return InstallOutcome::TargetMissing;
+
+    // Installing either file would make the two files one text, and lose the other.
+    if (NamesFile(folder, library, L"scenery.cfg"))
+        throw Error("Cannot install " + ToUtf8(library) +
+                    ": it is the scenery.cfg that a library replaces; name a .cbi library");
+    if (NamesFile(folder, library, L"scenery.old"))
+        throw Error(
+            "Cannot install " + ToUtf8(library) +
+            ": it is the backup of the last switch; \"sceneryswitch-cli restore\" puts it back");
+    CheckLibraryReadable(files, library);
+
+    // An area an add-on installer added to scenery.cfg alone would live on only in scenery.old.
+    // The library's own areas are claimed in the one read that also tells whether it is one.
+    const std::string checkingAreas =
+        "Cannot check which areas of " + ToUtf8(target) + " the libraries hold";
+    std::optional<UnsavedAreas> unsaved;
+    if (!dropUnsavedAreas)
+        NamingFile(checkingAreas, [&] { unsaved.emplace(files, folder); });
+    NamingFile("Cannot read " + ToUtf8(library), [&] {
+        ReadLibrary(files, folder, library, [&](const KeyedArea& area) {
+            if (unsaved)
+                unsaved->Claim(area.key);
+        });
+    });
+
+    // A second run of the same switch would otherwise make scenery.old a copy of scenery.cfg.
+    if (IsInstalledLibrary(files, target, library))
+        return InstallOutcome::AlreadyInstalled;
+
+    if (unsaved) {
+        std::vector<KeyedArea> areas;
+        NamingFile(checkingAreas, [&] { areas = unsaved->Remaining(library); });
+        if (!areas.empty())
+            throw Error(ToUtf8(DescribeUnsavedAreas(areas)));
+    }
+
+    CheckCanReplaceIfExists(files, target);
+    const bool backupExists = CheckCanReplaceIfExists(files, backupPath);
+
+    // Temporary files a crash left would otherwise use up the temporary names one by one.
+    RemoveLeftoverTemporaries(files, folder);
+
+    // Every new text complete before the first file changes.
+    PendingFile replacement(files, target);
+    WriteReplacement(files, library, target, replacement);
+    PendingFile backup(files, backupPath);
+    WriteBackup(files, target, backupPath, backup);
+    std::optional<PendingFile> previous;
+    if (backupExists) {
+        previous.emplace(files, backupPath, kPreviousEnding);
+        try {
+            CopyInto(files, backupPath, *previous);
+        } catch (const IoError& error) {
+            RaiseFileError("Cannot copy " + ToUtf8(backupPath), error.Number());
+        }
+    }
+
+    Check(backup.PutInPlace(), "Cannot replace " + ToUtf8(backupPath));
+    if (const SystemError error = replacement.PutInPlace()) {
+        // Undone by putting the earlier backup back; should that fail too, it stays in its copy,
+        // which nothing deletes.
+        const SystemError undo =
+            previous ? previous->PutInPlaceAs(backupPath) : files.Delete(backupPath);
+        std::string message = FileErrorMessage("Cannot replace " + ToUtf8(target), error);
+        if (undo != 0) {
+            if (previous) {
+                previous->Keep();
+                message += "; the earlier scenery.old is now in " + ToUtf8(previous->Temporary());
+            } else {
+                message += "; scenery.old now holds scenery.cfg";
+            }
+        }
+        throw Error(message);
+    }
+    return InstallOutcome::Installed;
+}

@@ -1,0 +1,149 @@
+#include "scenery/editing/add.h"
+
+#include <gtest/gtest.h>
+
+#include "base/filesystem.h"
+#include "base/widetext.h"
+#include "support/errorof.h"
+#include "support/faultyfilesystem.h"
+#include "support/tempfolder.h"
+
+namespace {
+
+const std::string kLibrary =
+    "[General]\r\nTitle=FS9 World Scenery\r\n\r\n"
+    "[Area.005]\r\nTitle=Default\r\nLocal=Scenery\\World\r\nLayer=5\r\n\r\n"
+    "[Area.009]\r\nTitle=Paris\r\nLocal=Addon Scenery\\LFPG\r\nLayer=9\r\n";
+// As scenery.cfg stands after an installer added Rome, with LF line ends and a stray CR.
+const std::string kSource = "[Area.001]\nTitle=Default\nLocal=Scenery\\World\nLayer=1\n\n"
+                            "[Area.002]\nTitle=Rome\nLocal=Addon Scenery\\LIRF\nLa\ryer=2\n"
+                            "Active=TRUE\n\n\n"
+                            "[Area.003]\nTitle=Rome\nLocal=Addon Scenery\\LIRF2\nLayer=3\n"
+                            "[Area.004]\nTitle=Oslo\nLocal=Addon Scenery\\ENGM\\\nLayer=4\n";
+const std::string kRome10 = "[Area.010]\r\nTitle=Rome\r\nLocal=Addon Scenery\\LIRF\r\nLayer=10\r\n"
+                            "Active=TRUE\r\n";
+
+struct AddCase {
+    const char* name;
+    std::string library;
+    std::vector<std::wstring> names;
+    std::string after; // the library afterwards; unchanged when `error` is set
+    std::string error = "";
+};
+
+void PrintTo(const AddCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const AddCase kAddCases[] = {
+    {"ByFolderWithTheNextNumberAndCrLf",
+     kLibrary,
+     {L"addon scenery\\lirf\\"},
+     kLibrary + "\r\n" + kRome10},
+    {"InTheOrderNamed",
+     kLibrary,
+     {L"OSLO", L"{sim}\\Addon Scenery\\LIRF"},
+     kLibrary +
+         "\r\n[Area.010]\r\nTitle=Oslo\r\nLocal=Addon Scenery\\ENGM\\\r\nLayer=10\r\n\r\n"
+         "[Area.011]\r\nTitle=Rome\r\nLocal=Addon Scenery\\LIRF\r\nLayer=11\r\nActive=TRUE\r\n"},
+    {"AfterALastLineWithoutEnd",
+     kLibrary + "Active=TRUE",
+     {L"Addon Scenery\\LIRF"},
+     kLibrary + "Active=TRUE\r\n\r\n" + kRome10},
+    {"AfterABlankLastLine",
+     kLibrary + "\r\n",
+     {L"Addon Scenery\\LIRF"},
+     kLibrary + "\r\n" + kRome10},
+    {"BeforeTheEndMark",
+     kLibrary + "\x1a\r\n",
+     {L"Addon Scenery\\LIRF"},
+     kLibrary + "\r\n" + kRome10 + "\x1a\r\n"},
+    {"NoSuchArea",
+     kLibrary,
+     {L"Addon Scenery\\LIR"},
+     kLibrary,
+     "No area of scenery.cfg has the title or folder \"Addon Scenery\\LIR\"; these hold it:\n"
+     "  [Area.002] \"Rome\" (Addon Scenery\\LIRF)\n"
+     "  [Area.003] \"Rome\" (Addon Scenery\\LIRF2)"},
+    {"SeveralAreas",
+     kLibrary,
+     {L"Oslo", L"rome"},
+     kLibrary,
+     "\"rome\" names 2 areas of scenery.cfg; name one by its folder:\n"
+     "  [Area.002] \"Rome\" (Addon Scenery\\LIRF)\n"
+     "  [Area.003] \"Rome\" (Addon Scenery\\LIRF2)"},
+    {"HeldAlready",
+     kLibrary,
+     {L"Default", L"Nowhere"},
+     kLibrary,
+     "Europe.cbi holds \"Default\" (Scenery\\World) already\n"
+     "No area of scenery.cfg has the title or folder \"Nowhere\""},
+    {"NoLibrary",
+     std::string("\xff\xfe[\0", 4),
+     {L"Oslo"},
+     std::string("\xff\xfe[\0", 4),
+     "Europe.cbi is saved as Unicode (UTF-16); save it as ANSI text"},
+};
+
+class AddCases : public testing::TestWithParam<AddCase> {};
+
+TEST_P(AddCases, CopyAreasToTheEndOrChangeNothing) {
+    const AddCase& c = GetParam();
+    TempFolder sim(L"sceneryswitch-add");
+    WriteFileBytes(sim / L"Europe.cbi", c.library);
+    WriteFileBytes(sim / L"scenery.cfg", kSource);
+    std::vector<std::wstring> names;
+    for (std::wstring name : c.names) {
+        if (name.starts_with(L"{sim}"))
+            name.replace(0, 5, sim.Path());
+        names.push_back(name);
+    }
+    EXPECT_EQ(ErrorOf([&] {
+                  AddAreas(SystemFileSystem(), sim.Path(), sim / L"Europe.cbi",
+                           sim / L"scenery.cfg", names);
+              }),
+              c.error);
+    EXPECT_EQ(ReadFileBytes(sim / L"Europe.cbi"), c.after);
+    EXPECT_EQ(sim.Names(), (std::set<std::wstring>{L"Europe.cbi", L"scenery.cfg"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(, AddCases, testing::ValuesIn(kAddCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Add, DescribesWhatItAdded) {
+    TempFolder sim(L"sceneryswitch-add");
+    WriteFileBytes(sim / L"Europe.cbi", kLibrary);
+    WriteFileBytes(sim / L"scenery.cfg", kSource);
+    const std::vector<AddedArea> added = AddAreas(
+        SystemFileSystem(), sim.Path(), sim / L"Europe.cbi", sim / L"scenery.cfg", {L"Oslo"});
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(DescribeAddedArea(added[0], L"Europe.cbi"),
+              L"Added \"Oslo\" (Addon Scenery\\ENGM\\) to Europe.cbi as [Area.010]");
+}
+
+TEST(Add, AFailureAtAnyCallLeavesTheLibraryAsItWas) {
+    const std::string expected = kLibrary + "\r\n" + kRome10;
+    for (size_t failAt = 1;; ++failAt) {
+        TempFolder sim(L"sceneryswitch-add");
+        WriteFileBytes(sim / L"Europe.cbi", kLibrary);
+        WriteFileBytes(sim / L"scenery.cfg", kSource);
+        FaultyFileSystem files(SystemFileSystem());
+        files.LimitReads(7); // reads end anywhere, also inside a line end
+        files.FailCall(failAt, kErrorDiskFull);
+        const std::string error = ErrorOf([&] {
+            AddAreas(files, sim.Path(), sim / L"Europe.cbi", sim / L"scenery.cfg",
+                     {L"Addon Scenery\\LIRF"});
+        });
+        const std::string failed = failAt <= files.calls.size() ? files.calls[failAt - 1] : "";
+        EXPECT_EQ(ReadFileBytes(sim / L"Europe.cbi"), error.empty() ? expected : kLibrary)
+            << failed;
+        EXPECT_EQ(sim.Names(), (std::set<std::wstring>{L"Europe.cbi", L"scenery.cfg"})) << failed;
+        if (failAt > files.calls.size()) {
+            EXPECT_EQ(error, "") << "no fault fired, yet the add failed";
+            break;
+        }
+        EXPECT_NE(error, "") << failed << " failed unnoticed";
+    }
+}
+
+} // namespace
