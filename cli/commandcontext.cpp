@@ -15,7 +15,7 @@ namespace {
 // The simulator folder as a full path, so that every message says where a file is, without
 // trailing backslashes except for a drive root's own.
 std::wstring SimulatorFolderOf(const Command& command, FileSystem& files) {
-    std::wstring folder = command.folder ? *command.folder : LocateSimulatorFolder(files);
+    std::wstring folder = command.folder ? *command.folder : FindSimulatorFolder(files);
     if (folder.empty() || !IsDirectory(files, folder))
         throw Error(kWrongFolderText);
     folder = FullPath(files, folder);
