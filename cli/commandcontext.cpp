@@ -57,9 +57,10 @@ std::wstring Shown(FileSystem& files, const std::wstring& folder, const std::wst
 
 } // namespace
 
-CommandContext::CommandContext(const Command& command, FileSystem& files, Console& console)
-    : command(command), files(files), console(console), folder(SimulatorFolderOf(command, files)),
-      simulator(folder), config(simulator.Config()) {}
+CommandContext::CommandContext(const Command& command, FileSystem& files, Console& console,
+                               Launcher& launcher)
+    : command(command), files(files), console(console), launcher(launcher),
+      folder(SimulatorFolderOf(command, files)), simulator(folder), config(simulator.Config()) {}
 
 std::wstring CommandContext::ReadableLibrary(const std::wstring& argument) {
     const std::wstring path = LibraryPath(files, folder, argument);
