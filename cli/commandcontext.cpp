@@ -15,7 +15,7 @@ namespace {
 // The simulator folder as a full path, so that every message says where a file is, without
 // trailing backslashes except for a drive root's own.
 std::wstring SimulatorFolderOf(const Command& command, FileSystem& files) {
-    std::wstring folder = command.folder ? *command.folder : LocateSimulatorFolder(files);
+    std::wstring folder = command.folder ? *command.folder : FindSimulatorFolder(files);
     if (folder.empty() || !IsDirectory(files, folder))
         throw Error(kWrongFolderText);
     folder = FullPath(files, folder);
@@ -57,9 +57,10 @@ std::wstring Shown(FileSystem& files, const std::wstring& folder, const std::wst
 
 } // namespace
 
-CommandContext::CommandContext(const Command& command, FileSystem& files, Console& console)
-    : command(command), files(files), console(console), folder(SimulatorFolderOf(command, files)),
-      simulator(folder), config(simulator.Config()) {}
+CommandContext::CommandContext(const Command& command, FileSystem& files, Console& console,
+                               Launcher& launcher)
+    : command(command), files(files), console(console), launcher(launcher),
+      folder(SimulatorFolderOf(command, files)), simulator(folder), config(simulator.Config()) {}
 
 std::wstring CommandContext::ReadableLibrary(const std::wstring& argument) {
     const std::wstring path = LibraryPath(files, folder, argument);

@@ -8,11 +8,12 @@
 
 class Console;
 class FileSystem;
+class Launcher;
 
-// What every command works with: its command line, the files, where it writes, and the simulator
-// folder, found once.
+// What every command works with: its command line, the files, where it writes, what it starts, and
+// the simulator folder, found once.
 struct CommandContext {
-    CommandContext(const Command& command, FileSystem& files, Console& console);
+    CommandContext(const Command& command, FileSystem& files, Console& console, Launcher& launcher);
 
     // The library `argument` names, which must open; a missing one is told with its folder.
     std::wstring ReadableLibrary(const std::wstring& argument);
@@ -26,6 +27,7 @@ struct CommandContext {
     const Command& command;
     FileSystem& files;
     Console& console;
+    Launcher& launcher;
     std::wstring folder; // full, without a trailing backslash but for a drive root's
     SimulatorFiles simulator;
     std::wstring config; // simulator.Config()

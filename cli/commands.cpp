@@ -55,10 +55,8 @@ void ReportError(Console& console, const std::wstring& message) {
     });
 }
 
-} // namespace
-
-int RunCommandLine(const std::vector<std::wstring>& arguments, FileSystem& files,
-                   Console& console) {
+int RunAndReport(const std::vector<std::wstring>& arguments, FileSystem& files, Console& console,
+                 Launcher& launcher) {
     const ParsedArguments parsed = ParseArguments(arguments);
     if (!parsed.error.empty()) {
         ReportError(console, parsed.error);
@@ -76,7 +74,7 @@ int RunCommandLine(const std::vector<std::wstring>& arguments, FileSystem& files
         return kExitDone;
     }
     try {
-        CommandContext context(command, files, console);
+        CommandContext context(command, files, console, launcher);
         return Run(context);
     } catch (const Error& error) {
         // The window's texts, with the full stop its error box adds.
@@ -85,4 +83,17 @@ int RunCommandLine(const std::vector<std::wstring>& arguments, FileSystem& files
         ReportError(console, ErrorBoxText(FromUtf8(error.what())));
     }
     return kExitFailed;
+}
+
+} // namespace
+
+int RunCommandLine(const std::vector<std::wstring>& arguments, FileSystem& files, Console& console,
+                   Launcher& launcher) {
+    const int exitCode = RunAndReport(arguments, files, console, launcher);
+    if (WaitsForKeyAtEnd(console.Facts(), exitCode)) {
+        console.Err(L"");
+        console.Err(L"Press any key to close this window.");
+        console.WaitForKey();
+    }
+    return exitCode;
 }

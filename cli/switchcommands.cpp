@@ -3,12 +3,14 @@
 #include "base/error.h"
 #include "base/fileops.h"
 #include "base/filesystem.h"
+#include "base/launcher.h"
 #include "base/path.h"
 #include "base/text.h"
 #include "base/widetext.h"
 #include "cli/console.h"
 #include "scenery/files/installed.h"
 #include "scenery/files/library.h"
+#include "scenery/files/newscenery.h"
 #include "scenery/switching/install.h"
 #include "scenery/switching/replace.h"
 #include "scenery/switching/restore.h"
@@ -25,9 +27,41 @@ int RunList(CommandContext& context) {
     return kExitDone;
 }
 
+namespace {
+
+// What install adds to the switch's own checks, before anything changes: the simulator it is to
+// start, and a NewScenery.cfg that would undo it. A folder without scenery.cfg is told first.
+void CheckBeforeInstalling(CommandContext& context) {
+    if (!IsFile(context.files, context.config))
+        throw Error(kWrongFolderText);
+    const std::wstring program = context.simulator.Program();
+    if (context.command.start && !IsFile(context.files, program))
+        throw Error("Cannot start " + ToUtf8(program) + ": " + IoErrorMessage(kErrorFileNotFound) +
+                    "; nothing was installed");
+    if (!context.command.force)
+        RefuseWhileNewSceneryWaits(context.files, context.folder);
+}
+
+// Starts the simulator from its folder and returns without waiting for it.
+int StartSimulator(CommandContext& context) {
+    const std::wstring program = context.simulator.Program();
+    if (const SystemError error = context.launcher.Start(program, context.folder)) {
+        // The switch stands: no exit code of a failure that changed nothing.
+        context.console.Err(std::wstring(kProgramName) + L": " +
+                            ErrorBoxText(FromUtf8("Cannot start " + ToUtf8(program) + ": " +
+                                                  IoErrorMessage(error))));
+        return kExitNotStarted;
+    }
+    context.console.Out(L"Started " + program);
+    return kExitDone;
+}
+
+} // namespace
+
 int RunInstall(CommandContext& context) {
     const std::wstring path = context.Library(*context.command.library);
     const std::wstring shown = context.Shown(*context.command.library, path);
+    CheckBeforeInstalling(context);
     switch (InstallSceneryLibrary(context.files, context.folder, path, context.command.force)) {
     case InstallOutcome::TargetMissing:
         throw Error(kWrongFolderText);
@@ -39,13 +73,15 @@ int RunInstall(CommandContext& context) {
                             L" as scenery.cfg, original file saved as scenery.old");
         break;
     }
-    return kExitDone;
+    return context.command.start ? StartSimulator(context) : kExitDone;
 }
 
 int RunRestore(CommandContext& context) {
     const std::wstring backup = context.simulator.Backup();
     // Checked here too, so that the message says which of the two files it is about.
     if (IsFile(context.files, context.config) && IsFile(context.files, backup)) {
+        if (!context.command.force)
+            RefuseWhileNewSceneryWaits(context.files, context.folder);
         CheckCanReplaceIfExists(context.files, context.config);
         CheckCanReplaceIfExists(context.files, backup);
     }

@@ -11,6 +11,8 @@ inline constexpr std::wstring_view kConfigName = L"scenery.cfg";
 inline constexpr std::wstring_view kBackupName = L"scenery.old";
 // The Scenery Library's changes that FS9 is reported to put in place at its next start.
 inline constexpr std::wstring_view kNewConfigName = L"NewScenery.cfg";
+// The simulator's program, which install --start starts.
+inline constexpr std::wstring_view kSimulatorProgramName = L"fs9.exe";
 
 class SimulatorFiles {
 public:
@@ -20,6 +22,7 @@ public:
     std::wstring Config() const { return File(kConfigName); }
     std::wstring Backup() const { return File(kBackupName); }
     std::wstring NewConfig() const { return File(kNewConfigName); }
+    std::wstring Program() const { return File(kSimulatorProgramName); }
     // Any file of the folder by name, such as a library.
     std::wstring File(std::wstring_view name) const {
         std::wstring path = folder_;

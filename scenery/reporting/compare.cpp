@@ -9,6 +9,7 @@
 #include "base/widetext.h"
 #include "scenery/files/installed.h"
 #include "scenery/files/library.h"
+#include "scenery/files/newscenery.h"
 #include "scenery/files/simulatorfiles.h"
 #include "scenery/reporting/areadiff.h"
 
@@ -109,7 +110,7 @@ SceneryStatus ReadSceneryStatus(FileSystem& files, const std::wstring& folder) {
     status.backupExists = IsFile(files, backup);
     if (status.backupExists)
         status.backup = InstalledLibrary(files, folder, libraries, backup);
-    status.newSceneryCfg = IsFile(files, SimulatorFiles(folder).NewConfig());
+    status.newSceneryCfg = NewSceneryWaits(files, folder);
     if (status.installed)
         return status;
 
@@ -156,7 +157,7 @@ std::vector<std::wstring> DescribeStatus(const SceneryStatus& status, const std:
                                         : status.backupExists ? std::wstring(L"no library")
                                                               : std::wstring(L"none")));
     if (status.newSceneryCfg)
-        lines.push_back(L"NewScenery.cfg stands beside scenery.cfg: FS9 is reported to put it in "
-                        L"place at its next start, which would replace the installed library");
+        for (std::wstring& line : DescribeWaitingNewScenery())
+            lines.push_back(std::move(line));
     return lines;
 }
