@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ enum ExitCode : int {
     kExitFailed = 3,   // the operation failed; nothing was changed
 };
 
-enum class Verb { List, Install, Restore, Save, Check, Status, Diff, Add, Help, Version };
+enum class Verb { List, Install, Restore, Save, Check, Status, Diff, Add, History, Help, Version };
 
 struct Command {
     Verb verb = Verb::Help;
@@ -23,6 +24,7 @@ struct Command {
     bool force = false;                  // --force: save may overwrite, install may lose areas
     std::vector<std::wstring> names;     // diff: OTHER, when given; add: the AREAs
     std::optional<std::wstring> from;    // --from SOURCE, for add
+    std::optional<size_t> entry;         // restore N: the history entry, from 1
 };
 
 // A command, or the usage error that stops it (`error` set, `command` meaningless).

@@ -9,6 +9,7 @@
 #include "cli/console.h"
 #include "scenery/files/installed.h"
 #include "scenery/files/library.h"
+#include "scenery/switching/history.h"
 #include "scenery/switching/install.h"
 #include "scenery/switching/replace.h"
 #include "scenery/switching/restore.h"
@@ -28,7 +29,9 @@ int RunList(CommandContext& context) {
 int RunInstall(CommandContext& context) {
     const std::wstring path = context.Library(*context.command.library);
     const std::wstring shown = context.Shown(*context.command.library, path);
-    switch (InstallSceneryLibrary(context.files, context.folder, path, context.command.force)) {
+    HistoryKeeping history(context.files, context.folder, HistoryNow());
+    switch (InstallSceneryLibrary(context.files, context.folder, path, context.command.force,
+                                  &history)) {
     case InstallOutcome::TargetMissing:
         throw Error(kWrongFolderText);
     case InstallOutcome::AlreadyInstalled:
@@ -37,20 +40,54 @@ int RunInstall(CommandContext& context) {
     case InstallOutcome::Installed:
         context.console.Out(L"Installed " + shown +
                             L" as scenery.cfg, original file saved as scenery.old");
+        ReportHistory(context, history, /*droppedBackup=*/true);
         break;
     }
     return kExitDone;
 }
 
+namespace {
+
+// restore N: history entry N back as scenery.cfg, as an install puts a library there.
+int RestoreEntry(CommandContext& context, size_t number) {
+    const std::vector<HistoryEntry> entries = ListHistory(context.files, context.folder);
+    HistoryKeeping history(context.files, context.folder, HistoryNow());
+    const InstallOutcome outcome =
+        RestoreHistoryEntry(context.files, context.folder, number, context.command.force, &history);
+    switch (outcome) {
+    case InstallOutcome::TargetMissing:
+        throw Error(kWrongFolderText);
+    case InstallOutcome::AlreadyInstalled:
+        context.console.Out(L"History entry " + std::to_wstring(number) +
+                            L" is scenery.cfg already; nothing changed");
+        break;
+    case InstallOutcome::Installed: {
+        const HistoryEntry& entry = entries.at(number - 1);
+        context.console.Out(L"Restored history entry " + std::to_wstring(number) + L" (" +
+                            FormatHistoryTime(entry.made) + L", " +
+                            (entry.library.empty() ? L"no library" : entry.library) +
+                            L") as scenery.cfg, original file saved as scenery.old");
+        ReportHistory(context, history, /*droppedBackup=*/true);
+        break;
+    }
+    }
+    return kExitDone;
+}
+
+} // namespace
+
 int RunRestore(CommandContext& context) {
+    if (context.command.entry)
+        return RestoreEntry(context, *context.command.entry);
     const std::wstring backup = context.simulator.Backup();
     // Checked here too, so that the message says which of the two files it is about.
     if (IsFile(context.files, context.config) && IsFile(context.files, backup)) {
         CheckCanReplaceIfExists(context.files, context.config);
         CheckCanReplaceIfExists(context.files, backup);
     }
+    HistoryKeeping history(context.files, context.folder, HistoryNow());
     switch (NamingFile("Cannot restore " + ToUtf8(backup) + " as scenery.cfg", [&] {
-        return RestoreSceneryConfiguration(context.files, context.folder);
+        return RestoreSceneryConfiguration(context.files, context.folder, &history);
     })) {
     case RestoreOutcome::TargetMissing:
         throw Error(kWrongFolderText);
@@ -62,6 +99,8 @@ int RunRestore(CommandContext& context) {
     }
     context.console.Out(
         L"Restored scenery.old as scenery.cfg, the replaced file is now scenery.old");
+    // Both texts are still there, swapped: nothing was dropped.
+    ReportHistory(context, history, /*droppedBackup=*/false);
     return kExitDone;
 }
 
