@@ -22,6 +22,8 @@ constexpr SystemError kErrorAccessDenied = 5;
 constexpr SystemError kErrorSharingViolation = 32;
 constexpr SystemError kErrorFileExists = 80;
 constexpr SystemError kErrorDiskFull = 112;
+constexpr SystemError kErrorDirectoryNotEmpty = 145;
+constexpr SystemError kErrorAlreadyExists = 183;
 
 // An Error raised for a failed file call whose message does not say which file it was about yet,
 // with the system error number, so that a caller that knows the file can say so.

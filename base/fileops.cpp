@@ -1,6 +1,7 @@
 #include "base/fileops.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -138,4 +139,50 @@ bool CheckCanReplaceIfExists(FileSystem& files, const std::wstring& path) {
         RaiseFileError("Cannot look at " + ToUtf8(path), error);
     CheckCanReplace(files, path, attributes);
     return true;
+}
+
+namespace {
+
+// One file read in blocks for a comparison; a read that fails ends it as a difference.
+struct ComparedFile {
+    explicit ComparedFile(FileSystem& files) : file(files), buffer(new char[kCopyBlockSize]) {}
+    // Whether bytes are waiting; reads the next block when none are.
+    bool Fill(FileSystem& files, bool& failed) {
+        if (offset < size)
+            return true;
+        offset = 0;
+        size = 0;
+        if (files.Read(file.Handle(), buffer.get(), kCopyBlockSize, size) != 0)
+            failed = true;
+        return !failed && size != 0;
+    }
+    OpenFile file;
+    std::unique_ptr<char[]> buffer;
+    std::uint32_t size = 0;
+    std::uint32_t offset = 0;
+};
+
+} // namespace
+
+bool SameBytes(FileSystem& files, const std::wstring& a, const std::wstring& b) {
+    ComparedFile first(files);
+    ComparedFile second(files);
+    if (first.file.OpenForReading(a) != 0 || second.file.OpenForReading(b) != 0)
+        return false;
+    bool failed = false;
+    for (;;) {
+        // Reads may come short anywhere, so the blocks are compared as far as both reach.
+        const bool more = first.Fill(files, failed);
+        if (more != second.Fill(files, failed) || failed)
+            return false;
+        if (!more)
+            return true;
+        const std::uint32_t chunk =
+            std::min(first.size - first.offset, second.size - second.offset);
+        if (std::memcmp(first.buffer.get() + first.offset, second.buffer.get() + second.offset,
+                        chunk) != 0)
+            return false;
+        first.offset += chunk;
+        second.offset += chunk;
+    }
 }

@@ -164,3 +164,7 @@ void CheckCanReplace(FileSystem& files, const std::wstring& path, std::uint32_t 
 // CheckCanReplace for the file at `path` when there is one; returns whether there is. Only a file
 // known to be absent counts as absent: any other failure to look could hide one.
 bool CheckCanReplaceIfExists(FileSystem& files, const std::wstring& path);
+
+// True when the files at `a` and `b` hold the same bytes, read side by side up to the first
+// difference; false when either cannot be read.
+bool SameBytes(FileSystem& files, const std::wstring& a, const std::wstring& b);

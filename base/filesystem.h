@@ -43,6 +43,11 @@ public:
     // Puts `from` in the place of `to` in one step, replacing `to` if it exists.
     virtual SystemError Rename(const std::wstring& from, const std::wstring& to) = 0;
     virtual SystemError Delete(const std::wstring& path) = 0;
+    // Creates the folder `path` in its existing parent; kErrorAlreadyExists when a file or folder
+    // of that name is there.
+    virtual SystemError CreateFolder(const std::wstring& path) = 0;
+    // Removes the folder `path`, which must be empty (else kErrorDirectoryNotEmpty).
+    virtual SystemError RemoveFolder(const std::wstring& path) = 0;
     // The files in `folder` with their attributes, folders left out, in no order.
     virtual SystemError ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) = 0;
     // The process's working directory as a full path; a drive root keeps its backslash.

@@ -106,6 +106,14 @@ public:
         return DeleteFileW(path.c_str()) ? 0 : LastError();
     }
 
+    SystemError CreateFolder(const std::wstring& path) override {
+        return CreateDirectoryW(path.c_str(), nullptr) ? 0 : LastError();
+    }
+
+    SystemError RemoveFolder(const std::wstring& path) override {
+        return RemoveDirectoryW(path.c_str()) ? 0 : LastError();
+    }
+
     SystemError ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) override {
         WIN32_FIND_DATAW found;
         const std::wstring pattern = folder + (folder.ends_with(L'\\') ? L"*" : L"\\*");

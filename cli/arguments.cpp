@@ -15,10 +15,24 @@ struct VerbName {
 
 constexpr std::array kVerbs = {
     VerbName{L"list", Verb::List, 0, 0},       VerbName{L"install", Verb::Install, 1, 1},
-    VerbName{L"restore", Verb::Restore, 0, 0}, VerbName{L"save", Verb::Save, 1, 1},
+    VerbName{L"restore", Verb::Restore, 0, 1}, VerbName{L"save", Verb::Save, 1, 1},
     VerbName{L"check", Verb::Check, 0, 1},     VerbName{L"status", Verb::Status, 0, 0},
     VerbName{L"diff", Verb::Diff, 1, 2},       VerbName{L"add", Verb::Add, 2, 1 << 20},
+    VerbName{L"history", Verb::History, 0, 0},
 };
+
+// A number from 1, as `history` numbers its entries.
+std::optional<size_t> EntryNumber(const std::wstring& word) {
+    if (word.empty() || word.size() > 6 || word[0] == L'0')
+        return std::nullopt;
+    size_t number = 0;
+    for (const wchar_t c : word) {
+        if (c < L'0' || c > L'9')
+            return std::nullopt;
+        number = number * 10 + static_cast<size_t>(c - L'0');
+    }
+    return number;
+}
 
 ParsedArguments UsageError(std::wstring message) {
     return {{}, std::move(message)};
@@ -98,6 +112,12 @@ ParsedArguments ParseArguments(const std::vector<std::wstring>& arguments) {
         return UsageError(L"--from is only for add");
     if (command.start && command.verb != Verb::Install)
         return UsageError(L"--start is only for install");
+    if (command.verb == Verb::Restore && given == 1) {
+        command.entry = EntryNumber(words[1]);
+        if (!command.entry)
+            return UsageError(L"restore takes the number of a history entry, not " + words[1]);
+        return {command, {}};
+    }
     if (given >= 1) {
         if (words[1].empty())
             return UsageError(L"LIBRARY is empty");
@@ -118,8 +138,10 @@ std::wstring HelpText() {
            L"  install LIBRARY   install LIBRARY as scenery.cfg, as GO!!! does; scenery.cfg "
            L"becomes "
            L"scenery.old\n"
-           L"  restore           put scenery.old back as scenery.cfg; the replaced file becomes "
-           L"scenery.old\n"
+           L"  restore [N]       put scenery.old (or history entry N) back as scenery.cfg; the\n"
+           L"                    replaced file becomes scenery.old\n"
+           L"  history           the files install and restore replaced or dropped, kept in\n"
+           L"                    the folder \"sceneryswitch history\", newest first\n"
            L"  save LIBRARY      save the current scenery.cfg as LIBRARY.cbi in the simulator "
            L"folder\n"
            L"  check [LIBRARY]   check LIBRARY (or the current scenery.cfg) for broken areas\n"
@@ -141,9 +163,10 @@ std::wstring HelpText() {
            L"Options:\n"
            L"  --folder DIR      the simulator folder; without it, the registry's folder, the\n"
            L"                    usual one or the working one, the first with a scenery.cfg\n"
-           L"  --force           let save replace an existing library, install drop areas\n"
-           L"                    that only scenery.cfg holds (they stay in scenery.old), and\n"
-           L"                    install and restore go on while a NewScenery.cfg waits\n"
+           L"  --force           let save replace an existing library, install or restore N\n"
+           L"                    drop areas that only scenery.cfg holds (they stay in\n"
+           L"                    scenery.old and in the history), and install and restore\n"
+           L"                    go on while a NewScenery.cfg waits\n"
            L"  --from SOURCE     where add takes its areas from\n"
            L"  --start           after install, start fs9.exe from the simulator folder, also\n"
            L"                    when the library was installed already\n"

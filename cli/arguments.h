@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@ enum ExitCode : int {
     kExitNotStarted = 4, // install --start switched, but the simulator did not start
 };
 
-enum class Verb { List, Install, Restore, Save, Check, Status, Diff, Add, Help, Version };
+enum class Verb { List, Install, Restore, Save, Check, Status, Diff, Add, History, Help, Version };
 
 struct Command {
     Verb verb = Verb::Help;
@@ -25,6 +26,7 @@ struct Command {
     std::vector<std::wstring> names;     // diff: OTHER, when given; add: the AREAs
     std::optional<std::wstring> from;    // --from SOURCE, for add
     bool start = false;                  // --start: install starts the simulator afterwards
+    std::optional<size_t> entry;         // restore N: the history entry, from 1
 };
 
 // A command, or the usage error that stops it (`error` set, `command` meaningless).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 class Console;
 class FileSystem;
 class Launcher;
+class HistoryKeeping;
 
 // What every command works with: its command line, the files, where it writes, what it starts, and
 // the simulator folder, found once.
@@ -48,3 +50,12 @@ int RunDiff(CommandContext& context);
 
 // Editing (editcommands.cpp).
 int RunAdd(CommandContext& context);
+
+// The history of scenery.cfg (historycommands.cpp).
+int RunHistory(CommandContext& context);
+// The time a history entry made now is given, by the local clock.
+std::uint64_t HistoryNow();
+// After a switch that kept `history`: says which entry keeps the areas that no library holds of
+// the scenery.old it dropped (when `droppedBackup`) and, after --force, of the scenery.cfg it
+// left only in scenery.old; then prunes the history.
+void ReportHistory(CommandContext& context, const HistoryKeeping& history, bool droppedBackup);

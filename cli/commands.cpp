@@ -30,6 +30,8 @@ int Run(CommandContext& context) {
         return RunDiff(context);
     case Verb::Add:
         return RunAdd(context);
+    case Verb::History:
+        return RunHistory(context);
     case Verb::Help:
     case Verb::Version:
         break;

@@ -11,6 +11,7 @@
 #include "scenery/files/installed.h"
 #include "scenery/files/library.h"
 #include "scenery/files/newscenery.h"
+#include "scenery/switching/history.h"
 #include "scenery/switching/install.h"
 #include "scenery/switching/replace.h"
 #include "scenery/switching/restore.h"
@@ -62,7 +63,9 @@ int RunInstall(CommandContext& context) {
     const std::wstring path = context.Library(*context.command.library);
     const std::wstring shown = context.Shown(*context.command.library, path);
     CheckBeforeInstalling(context);
-    switch (InstallSceneryLibrary(context.files, context.folder, path, context.command.force)) {
+    HistoryKeeping history(context.files, context.folder, HistoryNow());
+    switch (InstallSceneryLibrary(context.files, context.folder, path, context.command.force,
+                                  &history)) {
     case InstallOutcome::TargetMissing:
         throw Error(kWrongFolderText);
     case InstallOutcome::AlreadyInstalled:
@@ -71,12 +74,47 @@ int RunInstall(CommandContext& context) {
     case InstallOutcome::Installed:
         context.console.Out(L"Installed " + shown +
                             L" as scenery.cfg, original file saved as scenery.old");
+        ReportHistory(context, history, /*droppedBackup=*/true);
         break;
     }
     return context.command.start ? StartSimulator(context) : kExitDone;
 }
 
+namespace {
+
+// restore N: history entry N back as scenery.cfg, as an install puts a library there.
+int RestoreEntry(CommandContext& context, size_t number) {
+    if (IsFile(context.files, context.config) && !context.command.force)
+        RefuseWhileNewSceneryWaits(context.files, context.folder);
+    const std::vector<HistoryEntry> entries = ListHistory(context.files, context.folder);
+    HistoryKeeping history(context.files, context.folder, HistoryNow());
+    const InstallOutcome outcome =
+        RestoreHistoryEntry(context.files, context.folder, number, context.command.force, &history);
+    switch (outcome) {
+    case InstallOutcome::TargetMissing:
+        throw Error(kWrongFolderText);
+    case InstallOutcome::AlreadyInstalled:
+        context.console.Out(L"History entry " + std::to_wstring(number) +
+                            L" is scenery.cfg already; nothing changed");
+        break;
+    case InstallOutcome::Installed: {
+        const HistoryEntry& entry = entries.at(number - 1);
+        context.console.Out(L"Restored history entry " + std::to_wstring(number) + L" (" +
+                            FormatHistoryTime(entry.made) + L", " +
+                            (entry.library.empty() ? L"no library" : entry.library) +
+                            L") as scenery.cfg, original file saved as scenery.old");
+        ReportHistory(context, history, /*droppedBackup=*/true);
+        break;
+    }
+    }
+    return kExitDone;
+}
+
+} // namespace
+
 int RunRestore(CommandContext& context) {
+    if (context.command.entry)
+        return RestoreEntry(context, *context.command.entry);
     const std::wstring backup = context.simulator.Backup();
     // Checked here too, so that the message says which of the two files it is about.
     if (IsFile(context.files, context.config) && IsFile(context.files, backup)) {
@@ -85,8 +123,9 @@ int RunRestore(CommandContext& context) {
         CheckCanReplaceIfExists(context.files, context.config);
         CheckCanReplaceIfExists(context.files, backup);
     }
+    HistoryKeeping history(context.files, context.folder, HistoryNow());
     switch (NamingFile("Cannot restore " + ToUtf8(backup) + " as scenery.cfg", [&] {
-        return RestoreSceneryConfiguration(context.files, context.folder);
+        return RestoreSceneryConfiguration(context.files, context.folder, &history);
     })) {
     case RestoreOutcome::TargetMissing:
         throw Error(kWrongFolderText);
@@ -98,6 +137,8 @@ int RunRestore(CommandContext& context) {
     }
     context.console.Out(
         L"Restored scenery.old as scenery.cfg, the replaced file is now scenery.old");
+    // Both texts are still there, swapped: nothing was dropped.
+    ReportHistory(context, history, /*droppedBackup=*/false);
     return kExitDone;
 }
 

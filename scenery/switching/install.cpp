@@ -15,6 +15,7 @@
 #include "scenery/files/unsaved.h"
 #include "scenery/format/areas.h"
 #include "scenery/format/renumber.h"
+#include "scenery/switching/history.h"
 
 namespace {
 
@@ -68,6 +69,55 @@ void WriteBackup(FileSystem& files, const std::wstring& target, const std::wstri
     Check(backup.Complete(), writing);
 }
 
+// The last steps of a switch, once `replacement` is complete: scenery.cfg is copied into a new
+// scenery.old, the files the switch replaces or drops are kept in `history`, and both new files
+// are put in place one after the other, the first undone if the second fails.
+void Switch(FileSystem& files, const std::wstring& folder, PendingFile& replacement,
+            bool backupExists, HistoryKeeping* history) {
+    const std::wstring target = SimulatorFiles(folder).Config();
+    const std::wstring backupPath = SimulatorFiles(folder).Backup();
+    PendingFile backup(files, backupPath);
+    WriteBackup(files, target, backupPath, backup);
+    std::optional<PendingFile> previous;
+    if (backupExists) {
+        previous.emplace(files, backupPath, kPreviousEnding);
+        try {
+            CopyInto(files, backupPath, *previous);
+        } catch (const IoError& error) {
+            RaiseFileError("Cannot copy " + ToUtf8(backupPath), error.Number());
+        }
+    }
+    // scenery.cfg last, so that it is the newest entry.
+    if (history) {
+        if (backupExists)
+            history->Keep(backupPath);
+        history->Keep(target);
+    }
+
+    Check(backup.PutInPlace(), "Cannot replace " + ToUtf8(backupPath));
+    if (const SystemError error = replacement.PutInPlace()) {
+        // Undone by putting the earlier backup back; should that fail too, it stays in its copy,
+        // which nothing deletes.
+        const SystemError undo =
+            previous ? previous->PutInPlaceAs(backupPath) : files.Delete(backupPath);
+        std::string message = FileErrorMessage("Cannot replace " + ToUtf8(target), error);
+        if (undo != 0) {
+            // A file changed after all, and the history holds both texts: its entries stay.
+            if (history)
+                history->Done();
+            if (previous) {
+                previous->Keep();
+                message += "; the earlier scenery.old is now in " + ToUtf8(previous->Temporary());
+            } else {
+                message += "; scenery.old now holds scenery.cfg";
+            }
+        }
+        throw Error(message);
+    }
+    if (history)
+        history->Done();
+}
+
 } // namespace
 
 void CheckLibraryReadable(FileSystem& files, const std::wstring& libraryPath) {
@@ -90,7 +140,8 @@ void CheckLibraryReadable(FileSystem& files, const std::wstring& libraryPath) {
 }
 
 InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& folder,
-                                     const std::wstring& libraryPath, bool dropUnsavedAreas) {
+                                     const std::wstring& libraryPath, bool dropUnsavedAreas,
+                                     HistoryKeeping* history) {
     const std::wstring target = SimulatorFiles(folder).Config();
     const std::wstring backupPath = SimulatorFiles(folder).Backup();
     const std::wstring library = IsAbsolutePath(libraryPath) || libraryPath.empty()
@@ -143,34 +194,58 @@ InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& fold
     // Every new text complete before the first file changes.
     PendingFile replacement(files, target);
     WriteReplacement(files, library, target, replacement);
-    PendingFile backup(files, backupPath);
-    WriteBackup(files, target, backupPath, backup);
-    std::optional<PendingFile> previous;
-    if (backupExists) {
-        previous.emplace(files, backupPath, kPreviousEnding);
-        try {
-            CopyInto(files, backupPath, *previous);
-        } catch (const IoError& error) {
-            RaiseFileError("Cannot copy " + ToUtf8(backupPath), error.Number());
-        }
+    Switch(files, folder, replacement, backupExists, history);
+    return InstallOutcome::Installed;
+}
+
+InstallOutcome RestoreHistoryEntry(FileSystem& files, const std::wstring& folder, size_t number,
+                                   bool dropUnsavedAreas, HistoryKeeping* history) {
+    const std::wstring target = SimulatorFiles(folder).Config();
+    const std::wstring backupPath = SimulatorFiles(folder).Backup();
+    if (!IsFile(files, target))
+        return InstallOutcome::TargetMissing;
+    const std::vector<HistoryEntry> entries = ListHistory(files, folder);
+    if (number == 0 || number > entries.size())
+        throw Error("Cannot restore history entry " + std::to_string(number) + ": " +
+                    (entries.empty() ? std::string("the history holds no entry yet")
+                                     : "'history' lists " + std::to_string(entries.size()) +
+                                           (entries.size() == 1 ? " entry" : " entries")));
+    const std::wstring entry = entries[number - 1].path;
+    const std::string reading = "Cannot read " + ToUtf8(entry);
+    OpenFile readable(files);
+    Check(readable.OpenForReading(entry), reading);
+    Check(readable.Close(), reading);
+
+    // As a second install of one library, a restore of the text in place would make scenery.old
+    // a copy of scenery.cfg.
+    if (SameBytes(files, target, entry))
+        return InstallOutcome::AlreadyInstalled;
+
+    if (!dropUnsavedAreas) {
+        const std::string checkingAreas =
+            "Cannot check which areas of " + ToUtf8(target) + " the libraries hold";
+        std::optional<UnsavedAreas> unsaved;
+        NamingFile(checkingAreas, [&] { unsaved.emplace(files, folder); });
+        NamingFile(reading, [&] {
+            ReadAreas(files, folder, entry, [&](const KeyedArea& area) {
+                unsaved->Claim(area.key);
+                return true;
+            });
+        });
+        std::vector<KeyedArea> areas;
+        NamingFile(checkingAreas, [&] { areas = unsaved->Remaining(entry); });
+        if (!areas.empty())
+            throw Error(ToUtf8(DescribeUnsavedAreas(areas)));
     }
 
-    Check(backup.PutInPlace(), "Cannot replace " + ToUtf8(backupPath));
-    if (const SystemError error = replacement.PutInPlace()) {
-        // Undone by putting the earlier backup back; should that fail too, it stays in its copy,
-        // which nothing deletes.
-        const SystemError undo =
-            previous ? previous->PutInPlaceAs(backupPath) : files.Delete(backupPath);
-        std::string message = FileErrorMessage("Cannot replace " + ToUtf8(target), error);
-        if (undo != 0) {
-            if (previous) {
-                previous->Keep();
-                message += "; the earlier scenery.old is now in " + ToUtf8(previous->Temporary());
-            } else {
-                message += "; scenery.old now holds scenery.cfg";
-            }
-        }
-        throw Error(message);
-    }
+    CheckCanReplaceIfExists(files, target);
+    const bool backupExists = CheckCanReplaceIfExists(files, backupPath);
+    RemoveLeftoverTemporaries(files, folder);
+
+    // The entry as it is, with its time: it was scenery.cfg once, byte for byte.
+    PendingFile replacement(files, target);
+    NamingFile("Cannot restore " + ToUtf8(entry) + " as " + ToUtf8(target),
+               [&] { CopyInto(files, entry, replacement); });
+    Switch(files, folder, replacement, backupExists, history);
     return InstallOutcome::Installed;
 }

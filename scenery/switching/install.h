@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class FileSystem;
+class HistoryKeeping;
 
 enum class InstallOutcome {
     TargetMissing,    // the folder holds no scenery.cfg; nothing was touched
@@ -17,10 +19,19 @@ enum class InstallOutcome {
 // files are then written completely beside their places and put there one after the other, the
 // first undone if the second fails. So when it raises Error, scenery.cfg and scenery.old are
 // exactly as they were. A relative `libraryPath` is taken in `folder`; messages name the file they
-// are about.
+// are about. With `history`, scenery.old and scenery.cfg are kept there before either changes;
+// a failure takes the entries back.
 InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& folder,
-                                     const std::wstring& libraryPath,
-                                     bool dropUnsavedAreas = false);
+                                     const std::wstring& libraryPath, bool dropUnsavedAreas = false,
+                                     HistoryKeeping* history = nullptr);
+
+// Puts history entry `number` (from 1, newest first, as ListHistory gives them) back as
+// scenery.cfg, byte for byte and with its time, through the checks and steps of an install:
+// scenery.cfg becomes scenery.old, and both are kept in `history` first. AlreadyInstalled when
+// scenery.cfg holds the entry's bytes already.
+InstallOutcome RestoreHistoryEntry(FileSystem& files, const std::wstring& folder, size_t number,
+                                   bool dropUnsavedAreas = false,
+                                   HistoryKeeping* history = nullptr);
 
 // Raises Error unless `libraryPath` names a file that opens for reading, with a message that
 // names the file, and for a missing one the folder it was looked for in.

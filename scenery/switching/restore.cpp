@@ -5,6 +5,7 @@
 #include "base/widetext.h"
 #include "scenery/files/leftovers.h"
 #include "scenery/files/simulatorfiles.h"
+#include "scenery/switching/history.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ constexpr std::wstring_view kRestoringEnding = L".sceneryswitch-restoring";
 
 } // namespace
 
-RestoreOutcome RestoreSceneryConfiguration(FileSystem& files, const std::wstring& folder) {
+RestoreOutcome RestoreSceneryConfiguration(FileSystem& files, const std::wstring& folder,
+                                           HistoryKeeping* history) {
     const std::wstring target = SimulatorFiles(folder).Config();
     const std::wstring backup = SimulatorFiles(folder).Backup();
     std::uint32_t targetAttributes = 0;
@@ -33,6 +35,12 @@ RestoreOutcome RestoreSceneryConfiguration(FileSystem& files, const std::wstring
     CopyInto(files, backup, restored);
     PendingFile replaced(files, backup);
     CopyInto(files, target, replaced);
+    // Both texts live on in the swap, but a later switch drops one of them; scenery.cfg last, so
+    // that it is the newest entry.
+    if (history) {
+        history->Keep(backup);
+        history->Keep(target);
+    }
 
     // scenery.old takes the current text, which scenery.cfg still holds too; then the old text,
     // now only in `restored`, takes scenery.cfg's place in one step.
@@ -42,10 +50,15 @@ RestoreOutcome RestoreSceneryConfiguration(FileSystem& files, const std::wstring
         // in `restored`, which nothing deletes.
         if (restored.PutInPlaceAs(backup) != 0) {
             restored.Keep();
+            // A file changed after all, and the history holds both texts: its entries stay.
+            if (history)
+                history->Done();
             throw Error(IoErrorMessage(error) + "; scenery.old is now in " +
                         ToUtf8(restored.Temporary()));
         }
         RaiseIoError(error);
     }
+    if (history)
+        history->Done();
     return RestoreOutcome::Restored;
 }

@@ -59,6 +59,22 @@ TEST_P(FileSystemContract, FilesFoldersAndTheirErrors) {
               0u);
 }
 
+TEST_P(FileSystemContract, FoldersAreMadeAndRemovedOneAtATime) {
+    ASSERT_EQ(MakeFile(Files(), Path(L"a.cbi"), "abc"), 0u);
+    EXPECT_EQ(Files().CreateFolder(Path(L"gone\\sub")), kErrorPathNotFound) << "no parents made";
+    EXPECT_EQ(Files().CreateFolder(Path(L"a.cbi")), kErrorAlreadyExists) << "a file is in the way";
+    ASSERT_EQ(Files().CreateFolder(Path(L"Kept")), 0u);
+    EXPECT_TRUE(IsDirectory(Files(), Path(L"kept")));
+    EXPECT_EQ(Files().CreateFolder(Path(L"KEPT")), kErrorAlreadyExists);
+
+    ASSERT_EQ(MakeFile(Files(), Path(L"Kept\\b.cbi"), "def"), 0u);
+    EXPECT_EQ(Files().RemoveFolder(Path(L"Kept")), kErrorDirectoryNotEmpty);
+    ASSERT_EQ(Files().Delete(Path(L"Kept\\b.cbi")), 0u);
+    EXPECT_EQ(Files().RemoveFolder(Path(L"Kept")), 0u);
+    EXPECT_FALSE(IsDirectory(Files(), Path(L"Kept")));
+    EXPECT_EQ(Files().RemoveFolder(Path(L"Kept")), kErrorFileNotFound);
+}
+
 TEST_P(FileSystemContract, ReadsWritesAndTimes) {
     FileHandle file = nullptr;
     ASSERT_EQ(Files().CreateNew(Path(L"a.cbi"), true, file), 0u);

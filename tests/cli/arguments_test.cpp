@@ -20,6 +20,7 @@ struct ArgumentCase {
     std::vector<std::wstring> names = {};
     std::optional<std::wstring> from = std::nullopt;
     bool start = false;
+    std::optional<size_t> entry = std::nullopt;
 };
 
 const ArgumentCase kArgumentCases[] = {
@@ -27,6 +28,12 @@ const ArgumentCase kArgumentCases[] = {
     {"InstallName", {L"install", L"Europe"}, L"", Verb::Install, L"Europe"},
     {"CommandInAnyCase", {L"INSTALL", L"Europe"}, L"", Verb::Install, L"Europe"},
     {"Restore", {L"restore"}, L"", Verb::Restore},
+    {.name = "RestoreAnEntry",
+     .arguments = {L"--force", L"restore", L"12"},
+     .error = L"",
+     .verb = Verb::Restore,
+     .force = true,
+     .entry = 12},
     {"SaveForced", {L"--force", L"save", L"Mine"}, L"", Verb::Save, L"Mine", std::nullopt, true},
     {"CheckCurrent", {L"check"}, L"", Verb::Check},
     {"CheckLibrary", {L"check", L"C:\\libs\\a.cbi"}, L"", Verb::Check, L"C:\\libs\\a.cbi"},
@@ -69,7 +76,13 @@ const ArgumentCase kArgumentCases[] = {
     {"InstallWithoutLibrary", {L"install"}, L"install needs a LIBRARY"},
     {"SaveWithoutLibrary", {L"save", L"--force"}, L"save needs a LIBRARY"},
     {"ListWithAnArgument", {L"list", L"Europe"}, L"too many arguments: Europe"},
-    {"RestoreWithAnArgument", {L"restore", L"Europe"}, L"too many arguments: Europe"},
+    {"RestoreWithANameInsteadOfANumber",
+     {L"restore", L"Europe"},
+     L"restore takes the number of a history entry, not Europe"},
+    {"RestoreEntryZero", {L"restore", L"0"}, L"restore takes the number of a history entry, not 0"},
+    {"RestoreTwoEntries", {L"restore", L"1", L"2"}, L"too many arguments: 2"},
+    {"History", {L"history"}, L"", Verb::History},
+    {"HistoryWithAnArgument", {L"history", L"1"}, L"too many arguments: 1"},
     {"InstallTwoLibraries", {L"install", L"a", L"b"}, L"too many arguments: b"},
     {"CheckTwoLibraries", {L"check", L"a", L"b"}, L"too many arguments: b"},
     {"EmptyLibrary", {L"install", L""}, L"LIBRARY is empty"},
@@ -115,6 +128,7 @@ TEST_P(ArgumentCases, ParseAsDocumented) {
         EXPECT_EQ(parsed.command.names, c.names);
         EXPECT_EQ(parsed.command.from, c.from);
         EXPECT_EQ(parsed.command.start, c.start);
+        EXPECT_EQ(parsed.command.entry, c.entry);
     }
 }
 
@@ -124,9 +138,10 @@ TEST(Help, NamesEveryCommandAndExitCode) {
     const std::wstring help = HelpText();
     EXPECT_TRUE(help.starts_with(kUsageLine));
     for (const wchar_t* word :
-         {L"list", L"install LIBRARY", L"restore", L"save LIBRARY", L"check [LIBRARY]", L"status",
-          L"diff LIBRARY [OTHER]", L"add LIBRARY AREA... [--from SOURCE]", L"--folder DIR",
-          L"--force", L"--start", L"  0 ", L"  1 ", L"  2 ", L"  3 ", L"  4 "})
+         {L"list", L"install LIBRARY", L"restore [N]", L"history", L"save LIBRARY",
+          L"check [LIBRARY]", L"status", L"diff LIBRARY [OTHER]",
+          L"add LIBRARY AREA... [--from SOURCE]", L"--folder DIR", L"--force", L"--start", L"  0 ",
+          L"  1 ", L"  2 ", L"  3 ", L"  4 "})
         EXPECT_NE(help.find(word), std::wstring::npos) << word;
 }
 

@@ -6,11 +6,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <regex>
 
 #include "base/filesystem.h"
 #include "base/launcher.h"
 #include "base/widetext.h"
 #include "cli/console.h"
+#include "scenery/switching/history.h"
 #include "support/fill.h"
 #include "support/namedrows.h"
 #include "support/tempfolder.h"
@@ -24,7 +27,8 @@ const std::string kEurope = "[Area.005]\nTitle=Europe\nLocal=Scenery\\EURE\nLaye
 const std::string kEuropeInstalled =
     "[Area.001]\r\nTitle=Europe\r\nLocal=Scenery\\EURE\r\nLayer=1\r\n"
     "[Area.002]\r\nTitle=Alps\r\nlocal=Scenery\\World\r\nLayer=2\r\n";
-const std::string kPrevious = "[Area.001]\r\nTitle=Previous\r\nLayer=1\r\n";
+// An earlier file whose area Default.cbi holds too.
+const std::string kPrevious = "[Area.001]\r\nTitle=Previous\r\nLocal=Scenery\\World\r\nLayer=1\r\n";
 const std::string kOther = "[Area.001]\r\nTitle=Other\r\nLocal=Scenery\\World\r\n";
 // As an add-on installer leaves scenery.cfg: an area that no library holds.
 const std::string kDefaultAndRome =
@@ -100,7 +104,24 @@ struct CommandCase {
     std::function<void(Simulator&)> arrange = nullptr;
     bool startsSimulator = false; // fs9.exe was started, in the simulator folder
     SystemError startError = 0;   // what starting it meets
+    std::vector<std::vector<std::wstring>> earlier = {}; // commands run first, each with exit 0
+    // The history afterwards, newest first: what each entry was, and its bytes.
+    std::vector<std::pair<std::wstring, std::string>> history = {};
 };
+
+// What install and restore keep of the fixture's scenery.cfg and scenery.old, newest first.
+const std::vector<std::pair<std::wstring, std::string>> kBothKept = {{L"Default.cbi", kDefault},
+                                                                     {L"no library", kPrevious}};
+// After install --force and restore, with the installer's area in scenery.cfg first.
+const std::vector<std::pair<std::wstring, std::string>> kAfterForceAndRestore = {
+    {L"Europe.cbi", kEuropeInstalled},
+    {L"no library", kDefaultAndRome},
+    {L"no library", kPrevious}};
+
+// An installer added an area to scenery.cfg after Default.cbi was installed over scenery.old.
+void AfterAnInstaller(Simulator& simulator) {
+    WriteFileBytes(simulator.sim / L"scenery.old", kDefault);
+}
 
 const std::wstring kUsage = L"Usage: sceneryswitch-cli [--folder DIR] [--force] COMMAND [LIBRARY]";
 const std::wstring kTryHelp = L"Try 'sceneryswitch-cli --help' for more.";
@@ -118,27 +139,28 @@ const std::vector<std::wstring> kNewSceneryRefusal = {
 
 const CommandCase kCommandCases[] = {
     {"ListMarksTheInstalledLibrary", {L"list"}, 0, {L"* Default.cbi", L"  Europe.cbi"}, {}},
-    {"InstallByName",
-     {L"install", L"Europe"},
-     0,
-     {L"Installed Europe.cbi as scenery.cfg, original file saved as scenery.old"},
-     {},
-     kEuropeInstalled,
-     kDefault},
-    {"InstallByNameInAnyCaseWithEnding",
-     {L"install", L"EUROPE.cbi"},
-     0,
-     {L"Installed Europe.cbi as scenery.cfg, original file saved as scenery.old"},
-     {},
-     kEuropeInstalled,
-     kDefault},
-    {"InstallByPath",
-     {L"install", L"{outside}\\Other"},
-     0,
-     {L"Installed {outside}\\Other.cbi as scenery.cfg, original file saved as scenery.old"},
-     {},
-     kOther,
-     kDefault},
+    // Both files the install replaces or drops are kept in the history first.
+    {.name = "InstallByName",
+     .arguments = {L"install", L"Europe"},
+     .exitCode = 0,
+     .out = {L"Installed Europe.cbi as scenery.cfg, original file saved as scenery.old"},
+     .config = kEuropeInstalled,
+     .backup = kDefault,
+     .history = kBothKept},
+    {.name = "InstallByNameInAnyCaseWithEnding",
+     .arguments = {L"install", L"EUROPE.cbi"},
+     .exitCode = 0,
+     .out = {L"Installed Europe.cbi as scenery.cfg, original file saved as scenery.old"},
+     .config = kEuropeInstalled,
+     .backup = kDefault,
+     .history = kBothKept},
+    {.name = "InstallByPath",
+     .arguments = {L"install", L"{outside}\\Other"},
+     .exitCode = 0,
+     .out = {L"Installed {outside}\\Other.cbi as scenery.cfg, original file saved as scenery.old"},
+     .config = kOther,
+     .backup = kDefault,
+     .history = kBothKept},
     {"InstallOfAMissingLibraryChangesNothing",
      {L"install", L"Asia"},
      3,
@@ -153,34 +175,109 @@ const CommandCase kCommandCases[] = {
       L"  [Area.002] \"LIRF Rome\" (Addon Scenery\\LIRF)",
       L"'save NAME' keeps the whole scenery.cfg as the library NAME.cbi;",
       L"'add LIBRARY AREA' copies an area into a library;",
-      L"--force installs anyway, and scenery.cfg is kept as scenery.old until the next switch."},
+      L"--force installs anyway, and scenery.cfg is kept as scenery.old until the next switch "
+      L"and as history entry 1."},
      kDefaultAndRome,
      kPrevious,
      L"",
      "",
      kDefaultAndRome},
-    {"InstallWithForceKeepsTheAreaInSceneryOld",
-     {L"install", L"Europe", L"--force"},
-     0,
-     {L"Installed Europe.cbi as scenery.cfg, original file saved as scenery.old"},
-     {},
-     kEuropeInstalled,
-     kDefaultAndRome,
-     L"",
-     "",
-     kDefaultAndRome},
+    {.name = "InstallWithForceKeepsTheAreaInSceneryOldAndTheHistory",
+     .arguments = {L"install", L"Europe", L"--force"},
+     .exitCode = 0,
+     .out = {L"Installed Europe.cbi as scenery.cfg, original file saved as scenery.old",
+             L"scenery.cfg held 1 area that no library holds; it is scenery.old now, and history "
+             L"entry 1"},
+     .config = kEuropeInstalled,
+     .backup = kDefaultAndRome,
+     .configBefore = kDefaultAndRome,
+     .history = {{L"no library", kDefaultAndRome}, {L"no library", kPrevious}}},
     {"InstallWithoutSceneryCfg",
      {L"--folder", L"{sim}\\Scenery", L"install", L"Europe"},
      3,
      {},
      {L"sceneryswitch-cli: Wrong FS Folder."}},
-    {"Restore",
-     {L"restore"},
-     0,
-     {L"Restored scenery.old as scenery.cfg, the replaced file is now scenery.old"},
-     {},
-     kPrevious,
-     kDefault},
+    {.name = "Restore",
+     .arguments = {L"restore"},
+     .exitCode = 0,
+     .out = {L"Restored scenery.old as scenery.cfg, the replaced file is now scenery.old"},
+     .config = kPrevious,
+     .backup = kDefault,
+     .history = kBothKept},
+    // A player's case: restore moved an installer's area into scenery.old, and the next install,
+    // whose guard sees only scenery.cfg, dropped it. The history keeps it, and says where.
+    {.name = "InstallAfterRestoreTellsWhereTheInstallersAreaIsKept",
+     .arguments = {L"install", L"Europe"},
+     .exitCode = 0,
+     .out = {L"Installed Europe.cbi as scenery.cfg, original file saved as scenery.old",
+             L"The earlier scenery.old held 1 area that no library holds; it is history entry 2 "
+             L"('restore 2' puts it back)"},
+     .config = kEuropeInstalled,
+     .backup = kDefault,
+     .configBefore = kDefaultAndRome,
+     .arrange = AfterAnInstaller,
+     .earlier = {{L"restore"}},
+     .history = {{L"Default.cbi", kDefault}, {L"no library", kDefaultAndRome}}},
+    {.name = "HistoryListsTheEntriesNewestFirst",
+     .arguments = {L"history"},
+     .exitCode = 0,
+     .out = {L"History of scenery.cfg in {sim}\\sceneryswitch history, newest first:",
+             L"1  {time}  Default.cbi, 1 area",
+             L"2  {time}  no library, 2 areas, 1 that no library holds"},
+     .config = kEuropeInstalled,
+     .backup = kDefault,
+     .configBefore = kDefaultAndRome,
+     .arrange = AfterAnInstaller,
+     .earlier = {{L"restore"}, {L"install", L"Europe"}},
+     .history = {{L"Default.cbi", kDefault}, {L"no library", kDefaultAndRome}}},
+    {.name = "RestoreAnEntryBringsTheAreaBack",
+     .arguments = {L"restore", L"2"},
+     .exitCode = 0,
+     .out = {L"Restored history entry 2 ({time}, no library) as scenery.cfg, original file saved "
+             L"as scenery.old"},
+     .config = kDefaultAndRome,
+     .backup = kEuropeInstalled,
+     .configBefore = kDefaultAndRome,
+     .arrange = AfterAnInstaller,
+     .earlier = {{L"restore"}, {L"install", L"Europe"}},
+     .history = {{L"Europe.cbi", kEuropeInstalled},
+                 {L"Default.cbi", kDefault},
+                 {L"no library", kDefaultAndRome}}},
+    // restore N takes the install's checks: here the guard, as scenery.cfg holds Rome again.
+    {.name = "RestoreAnEntryIsGuardedAsAnInstallIs",
+     .arguments = {L"restore", L"3"},
+     .exitCode = 3,
+     .err = {L"sceneryswitch-cli: scenery.cfg holds 1 area that no library holds; the switch would "
+             L"leave it only in scenery.old:",
+             L"  [Area.002] \"LIRF Rome\" (Addon Scenery\\LIRF)",
+             L"'save NAME' keeps the whole scenery.cfg as the library NAME.cbi;",
+             L"'add LIBRARY AREA' copies an area into a library;",
+             L"--force installs anyway, and scenery.cfg is kept as scenery.old until the next "
+             L"switch and as history entry 1."},
+     .config = kDefaultAndRome,
+     .backup = kEuropeInstalled,
+     .configBefore = kDefaultAndRome,
+     .earlier = {{L"install", L"Europe", L"--force"}, {L"restore"}},
+     .history = kAfterForceAndRestore},
+    {.name = "RestoreAnEntryWithForce",
+     .arguments = {L"restore", L"3", L"--force"},
+     .exitCode = 0,
+     .out = {L"Restored history entry 3 ({time}, no library) as scenery.cfg, original file saved "
+             L"as scenery.old",
+             L"scenery.cfg held 1 area that no library holds; it is scenery.old now, and history "
+             L"entry 1"},
+     .config = kPrevious,
+     .backup = kDefaultAndRome,
+     .configBefore = kDefaultAndRome,
+     .earlier = {{L"install", L"Europe", L"--force"}, {L"restore"}},
+     .history = {{L"no library", kDefaultAndRome},
+                 {L"Europe.cbi", kEuropeInstalled},
+                 {L"no library", kPrevious}}},
+    {.name = "RestoreAMissingEntry",
+     .arguments = {L"restore", L"1"},
+     .exitCode = 3,
+     .err = {L"sceneryswitch-cli: Cannot restore history entry 1: the history holds no entry "
+             L"yet."}},
     {"RestoreWithoutSceneryOld",
      {L"--folder", L"{sim}\\Half", L"restore"},
      3,
@@ -424,7 +521,8 @@ const CommandCase kCommandCases[] = {
      .out = {L"Installed Europe.cbi as scenery.cfg, original file saved as scenery.old"},
      .config = kEuropeInstalled,
      .backup = kDefault,
-     .arrange = AddNewSceneryCfg},
+     .arrange = AddNewSceneryCfg,
+     .history = kBothKept},
     {.name = "RestoreRefusedWhileNewSceneryCfgWaits",
      .arguments = {L"restore"},
      .exitCode = 3,
@@ -436,7 +534,8 @@ const CommandCase kCommandCases[] = {
      .out = {L"Restored scenery.old as scenery.cfg, the replaced file is now scenery.old"},
      .config = kPrevious,
      .backup = kDefault,
-     .arrange = AddNewSceneryCfg},
+     .arrange = AddNewSceneryCfg,
+     .history = kBothKept},
     // install --start: the simulator starts after the switch, or when there is none to make.
     {.name = "InstallAndStart",
      .arguments = {L"install", L"Europe", L"--start"},
@@ -445,7 +544,8 @@ const CommandCase kCommandCases[] = {
              L"Started {sim}\\fs9.exe"},
      .config = kEuropeInstalled,
      .backup = kDefault,
-     .startsSimulator = true},
+     .startsSimulator = true,
+     .history = kBothKept},
     {.name = "StartWhenInstalledAlready",
      .arguments = {L"install", L"default", L"--start"},
      .exitCode = 0,
@@ -473,10 +573,34 @@ const CommandCase kCommandCases[] = {
      .config = kEuropeInstalled,
      .backup = kDefault,
      .startsSimulator = true,
-     .startError = kErrorAccessDenied},
+     .startError = kErrorAccessDenied,
+     .history = kBothKept},
 };
 
 class CommandCases : public testing::TestWithParam<CommandCase> {};
+
+// The times a line shows, which the clock decides, as "{time}".
+std::wstring WithoutTimes(const std::wstring& line) {
+    static const std::wregex time(LR"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
+    return std::regex_replace(line, time, L"{time}");
+}
+
+// What the history of `folder` holds, newest first: what each entry was, and its bytes.
+std::vector<std::pair<std::wstring, std::string>> HistoryOf(const std::wstring& folder) {
+    std::vector<std::pair<std::wstring, std::string>> held;
+    for (const HistoryEntry& entry : ListHistory(SystemFileSystem(), folder))
+        held.emplace_back(entry.library.empty() ? L"no library" : entry.library,
+                          ReadFileBytes(entry.path));
+    return held;
+}
+
+// The files of a snapshot outside the history, whose names the clock decides.
+std::map<std::wstring, std::string> OutsideTheHistory(std::map<std::wstring, std::string> files) {
+    std::erase_if(files, [](const auto& file) {
+        return file.first.starts_with(std::wstring(kHistoryFolderName) + L"\\");
+    });
+    return files;
+}
 
 TEST_P(CommandCases, PrintAndChangeOnlyWhatTheyShould) {
     const CommandCase& c = GetParam();
@@ -484,6 +608,13 @@ TEST_P(CommandCases, PrintAndChangeOnlyWhatTheyShould) {
     WriteFileBytes(simulator.sim / L"scenery.cfg", c.configBefore);
     if (c.arrange)
         c.arrange(simulator);
+    for (const std::vector<std::wstring>& earlier : c.earlier) {
+        std::vector<std::wstring> arguments = {L"--folder", simulator.sim.Path()};
+        arguments.insert(arguments.end(), earlier.begin(), earlier.end());
+        CapturingConsole console;
+        ASSERT_EQ(RunCommandLine(arguments, SystemFileSystem(), console), 0)
+            << ToUtf8(earlier[0]) << ": " << (console.err.empty() ? "" : ToUtf8(console.err[0]));
+    }
     std::vector<std::wstring> arguments;
     // A later --folder in the row names another folder; the first one given counts then.
     const bool ownFolder =
@@ -493,12 +624,14 @@ TEST_P(CommandCases, PrintAndChangeOnlyWhatTheyShould) {
     for (const std::wstring& argument : c.arguments)
         arguments.push_back(simulator.Filled(argument));
     // Every file's bytes, so that a refusal is seen to change none of them.
-    auto expected = SnapshotFiles(simulator.sim.Path());
+    auto expected = OutsideTheHistory(SnapshotFiles(simulator.sim.Path()));
     const auto outsideBefore = SnapshotFiles(simulator.outside.Path());
     expected[L"scenery.cfg"] = c.config;
     expected[L"scenery.old"] = c.backup;
     if (!c.created.empty())
         expected[c.created] = c.createdBytes;
+    if (!c.history.empty())
+        expected[std::wstring(kHistoryFolderName)] = "<folder>";
     CapturingConsole console;
     RecordingLauncher launcher;
     launcher.error = c.startError;
@@ -511,9 +644,13 @@ TEST_P(CommandCases, PrintAndChangeOnlyWhatTheyShould) {
         out.push_back(simulator.Filled(line));
     for (const std::wstring& line : c.err)
         err.push_back(simulator.Filled(line));
-    EXPECT_EQ(console.out, out);
+    std::vector<std::wstring> shown;
+    for (const std::wstring& line : console.out)
+        shown.push_back(WithoutTimes(line));
+    EXPECT_EQ(shown, out);
     EXPECT_EQ(console.err, err);
-    EXPECT_EQ(SnapshotFiles(simulator.sim.Path()), expected);
+    EXPECT_EQ(OutsideTheHistory(SnapshotFiles(simulator.sim.Path())), expected);
+    EXPECT_EQ(HistoryOf(simulator.sim.Path()), c.history);
     EXPECT_EQ(SnapshotFiles(simulator.outside.Path()), outsideBefore);
     EXPECT_EQ(launcher.started, c.startsSimulator ? simulator.sim / L"fs9.exe" : L"");
     EXPECT_EQ(launcher.startedIn, c.startsSimulator ? simulator.sim.Path() : L"");

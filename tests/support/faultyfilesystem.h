@@ -78,6 +78,12 @@ public:
     SystemError Delete(const std::wstring& path) override {
         return Call("Delete", path, [&] { return real_.Delete(path); });
     }
+    SystemError CreateFolder(const std::wstring& path) override {
+        return Call("CreateFolder", path, [&] { return real_.CreateFolder(path); });
+    }
+    SystemError RemoveFolder(const std::wstring& path) override {
+        return Call("RemoveFolder", path, [&] { return real_.RemoveFolder(path); });
+    }
     // Recorded without the folder, whose scratch name differs from run to run.
     SystemError ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) override {
         return Call("ListFiles", L"", [&] { return real_.ListFiles(folder, files); });

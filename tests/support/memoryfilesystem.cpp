@@ -286,6 +286,32 @@ SystemError MemoryFileSystem::Delete(const std::wstring& path) {
     return 0;
 }
 
+SystemError MemoryFileSystem::CreateFolder(const std::wstring& path) {
+    Node* node = nullptr;
+    const SystemError lookup = Find(path, node);
+    if (lookup == 0)
+        return kErrorAlreadyExists;
+    if (lookup != kErrorFileNotFound)
+        return lookup;
+    const std::wstring full = FullPath(path);
+    nodes_[Key(full)] = Node{full, true, {}, kAttributeDirectory, now};
+    return 0;
+}
+
+SystemError MemoryFileSystem::RemoveFolder(const std::wstring& path) {
+    Node* node = nullptr;
+    if (const SystemError error = Find(path, node))
+        return error;
+    if (!node->folder)
+        return kErrorDirectory;
+    const std::wstring key = Key(node->path);
+    for (const auto& [nodeKey, child] : nodes_)
+        if (nodeKey != key && ParentKey(nodeKey) == key)
+            return kErrorDirectoryNotEmpty;
+    nodes_.erase(key);
+    return 0;
+}
+
 SystemError MemoryFileSystem::ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) {
     Node* node = nullptr;
     if (Find(folder, node) != 0 || !node->folder)

@@ -58,6 +58,8 @@ public:
     SystemError SetLastWriteTime(FileHandle file, std::uint64_t time) override;
     SystemError Rename(const std::wstring& from, const std::wstring& to) override;
     SystemError Delete(const std::wstring& path) override;
+    SystemError CreateFolder(const std::wstring& path) override;
+    SystemError RemoveFolder(const std::wstring& path) override;
     SystemError ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) override;
     SystemError GetWorkingDirectory(std::wstring& folder) override;
     SystemError SetWorkingDirectory(const std::wstring& folder) override;

@@ -1,0 +1,354 @@
+// The history of scenery.cfg on a file system in memory: what a switch keeps, the promise with the
+// history included while every file call fails in turn, and which old entries pruning removes.
+#include "scenery/switching/history.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/filesystem.h"
+#include "base/widetext.h"
+#include "scenery/switching/install.h"
+#include "scenery/switching/restore.h"
+#include "support/faultyfilesystem.h"
+#include "support/filetimes.h"
+#include "support/memoryfilesystem.h"
+#include "support/namedrows.h"
+
+namespace {
+
+const std::wstring kFolder = L"C:\\FS9";
+const std::wstring kConfig = kFolder + L"\\scenery.cfg";
+const std::wstring kBackup = kFolder + L"\\scenery.old";
+const std::wstring kHistory = kFolder + L"\\sceneryswitch history";
+const std::wstring kEurope = kFolder + L"\\Europe.cbi";
+
+// 2024-05-17 14:03:22, local time.
+constexpr HistoryTime kNow = 13'360'428'202;
+
+const std::string kEuropeLibrary = "[Area.005]\nTitle=Europe\nLocal=Scenery\\EURE\nLayer=5\n";
+const std::string kEuropeInstalled =
+    "[Area.001]\r\nTitle=Europe\r\nLocal=Scenery\\EURE\r\nLayer=1\r\n";
+// As an installer leaves scenery.cfg: the library and an area that no library holds.
+const std::string kWithRome =
+    kEuropeInstalled + "[Area.002]\r\nTitle=LIRF Rome\r\nLocal=Addon Scenery\\LIRF\r\nLayer=2\r\n";
+const std::string kEarlier = "[Area.001]\r\nTitle=Earlier\r\nLocal=Scenery\\EURE\r\nLayer=1\r\n";
+
+std::wstring EntryPath(const std::wstring& name) {
+    return kHistory + L"\\" + name;
+}
+
+// Every file and folder under the simulator folder with its bytes and last-write time, so that two
+// snapshots are equal only when nothing was added, removed or changed.
+using Snapshot = std::map<std::wstring, std::string>;
+void TakeSnapshot(MemoryFileSystem& files, const std::wstring& folder, Snapshot& snapshot) {
+    for (const std::wstring& name : files.Names(folder)) {
+        const std::wstring path = folder + L"\\" + name;
+        if (IsDirectory(files, path)) {
+            snapshot[path] = "<folder>";
+            TakeSnapshot(files, path, snapshot);
+        } else {
+            snapshot[path] = files.Bytes(path) + " @" + std::to_string(LastWriteTime(files, path));
+        }
+    }
+}
+Snapshot SnapshotOf(MemoryFileSystem& files) {
+    Snapshot snapshot;
+    TakeSnapshot(files, kFolder, snapshot);
+    return snapshot;
+}
+
+// What the history holds, newest first: each entry's name and bytes.
+std::vector<std::pair<std::wstring, std::string>> HistoryOf(MemoryFileSystem& files) {
+    std::vector<std::pair<std::wstring, std::string>> held;
+    for (const HistoryEntry& entry : ListHistory(files, kFolder))
+        held.emplace_back(std::wstring(entry.path.substr(kHistory.size() + 1)),
+                          files.Bytes(entry.path));
+    return held;
+}
+
+TEST(History, AnInstallKeepsBothFilesNamedByTimeAndLibrary) {
+    MemoryFileSystem files;
+    files.AddFile(kConfig, kEuropeInstalled);
+    files.AddFile(kBackup, kEarlier);
+    files.AddFile(kEurope, kEuropeLibrary);
+    files.AddFile(kFolder + L"\\Asia.cbi", "[Area.001]\nTitle=Asia\nLocal=Scenery\\ASIA\n");
+    const std::uint64_t configTime = LastWriteTime(files, kConfig);
+    HistoryKeeping history(files, kFolder, kNow);
+
+    EXPECT_EQ(InstallSceneryLibrary(files, kFolder, L"Asia.cbi", false, &history),
+              InstallOutcome::Installed);
+
+    // scenery.cfg is the newest, a second after scenery.old, as both were kept in one second.
+    const std::vector<std::pair<std::wstring, std::string>> expected = {
+        {L"2024-05-17 14.03.23 Europe.cbi.cfg", kEuropeInstalled},
+        {L"2024-05-17 14.03.22 no library.cfg", kEarlier}};
+    EXPECT_EQ(HistoryOf(files), expected);
+    EXPECT_EQ(LastWriteTime(files, EntryPath(expected[0].first)), configTime)
+        << "an entry has its file's time";
+    EXPECT_EQ(history.NumberOf(kConfig), 1u);
+    EXPECT_EQ(history.NumberOf(kBackup), 2u);
+    EXPECT_EQ(history.EntryOf(kBackup), EntryPath(expected[1].first));
+
+    const std::vector<HistoryEntry> entries = ListHistory(files, kFolder);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(FormatHistoryTime(entries[0].made), L"2024-05-17 14:03:23");
+    EXPECT_EQ(entries[0].library, L"Europe.cbi");
+    EXPECT_EQ(entries[1].library, L"");
+}
+
+TEST(History, AFileAlreadyKeptIsNotKeptTwiceButBecomesTheNewest) {
+    MemoryFileSystem files;
+    files.AddFile(EntryPath(L"2024-05-17 10.00.00 no library.cfg"), kWithRome);
+    files.AddFile(EntryPath(L"2024-05-17 11.00.00 Europe.cbi.cfg"), kEuropeInstalled);
+    files.AddFile(EntryPath(L"notes.txt"), "not an entry");
+    files.AddFile(EntryPath(L"2024-05-17 12.00.00 no library.cfg.1.sceneryswitch-tmp"), "crash");
+    files.AddFile(kEurope, kEuropeLibrary);
+    // scenery.old and scenery.cfg hold the two entries' texts; the older of them becomes newest.
+    files.AddFile(kConfig, kWithRome);
+    files.AddFile(kBackup, kEuropeInstalled);
+    {
+        HistoryKeeping history(files, kFolder, kNow);
+        history.Keep(kBackup);
+        history.Keep(kConfig);
+        history.Done();
+        EXPECT_EQ(history.NumberOf(kConfig), 1u);
+        EXPECT_EQ(history.NumberOf(kBackup), 2u);
+    }
+    const std::vector<std::pair<std::wstring, std::string>> expected = {
+        {L"2024-05-17 14.03.22 no library.cfg", kWithRome},
+        {L"2024-05-17 11.00.00 Europe.cbi.cfg", kEuropeInstalled}};
+    EXPECT_EQ(HistoryOf(files), expected) << "the newest entry stays as it is";
+    EXPECT_EQ(files.Names(kHistory),
+              (std::set<std::wstring>{L"2024-05-17 14.03.22 no library.cfg",
+                                      L"2024-05-17 11.00.00 Europe.cbi.cfg", L"notes.txt"}))
+        << "the leftover temporary file is cleared, the player's own file stays";
+
+    // Two files of the same bytes in one keeping are one entry; a clock set back still gives the
+    // newest entry the latest time.
+    files.AddFile(kBackup, kEarlier);
+    files.AddFile(kConfig, kEarlier);
+    HistoryKeeping history(files, kFolder, kNow - 3600);
+    history.Keep(kBackup);
+    history.Keep(kConfig);
+    history.Done();
+    EXPECT_EQ(history.EntryOf(kConfig), EntryPath(L"2024-05-17 14.03.23 no library.cfg"));
+    EXPECT_EQ(history.EntryOf(kBackup), history.EntryOf(kConfig));
+    EXPECT_EQ(history.NumberOf(kBackup), 1u);
+    EXPECT_EQ(ListHistory(files, kFolder).size(), 3u);
+}
+
+TEST(History, AFailedCommandTakesItsEntriesBack) {
+    MemoryFileSystem files;
+    files.AddFile(EntryPath(L"2024-05-17 10.00.00 no library.cfg"), kWithRome);
+    files.AddFile(EntryPath(L"2024-05-17 11.00.00 Europe.cbi.cfg"), kEuropeInstalled);
+    files.AddFile(kConfig, kWithRome);
+    files.AddFile(kBackup, kEarlier);
+    const Snapshot before = SnapshotOf(files);
+    {
+        HistoryKeeping history(files, kFolder, kNow);
+        history.Keep(kBackup);
+        history.Keep(kConfig);
+        EXPECT_NE(SnapshotOf(files), before);
+    }
+    EXPECT_EQ(SnapshotOf(files), before);
+
+    // The history folder a failed command made goes too.
+    files.Remove(kHistory);
+    {
+        HistoryKeeping history(files, kFolder, kNow);
+        history.Keep(kConfig);
+    }
+    EXPECT_FALSE(files.Exists(kHistory));
+}
+
+// The promise with the history included, each file call failing in turn: a command that fails
+// leaves every file and the history as they were; one that goes through leaves the files it
+// replaced or dropped in complete entries with their times, the newest first.
+struct FaultCase {
+    const char* name;
+    bool withHistory; // entries before, one of them holding scenery.old's bytes
+    std::function<void(FileSystem&, HistoryKeeping&)> command;
+    std::string config; // scenery.cfg after the command
+    std::string backup; // scenery.old after it
+};
+
+const FaultCase kFaultCases[] = {
+    {"InstallIntoAFreshHistory", false,
+     [](FileSystem& files, HistoryKeeping& history) {
+         InstallSceneryLibrary(files, kFolder, kEurope, true, &history);
+     },
+     kEuropeInstalled, kWithRome},
+    {"InstallBesideEarlierEntries", true,
+     [](FileSystem& files, HistoryKeeping& history) {
+         InstallSceneryLibrary(files, kFolder, kEurope, true, &history);
+     },
+     kEuropeInstalled, kWithRome},
+    {"Restore", true,
+     [](FileSystem& files, HistoryKeeping& history) {
+         RestoreSceneryConfiguration(files, kFolder, &history);
+     },
+     kEarlier, kWithRome},
+    {"RestoreAnEntry", true,
+     [](FileSystem& files, HistoryKeeping& history) {
+         RestoreHistoryEntry(files, kFolder, 1, true, &history);
+     },
+     kEuropeInstalled, kWithRome},
+};
+
+class HistoryFaults : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(HistoryFaults, AFailureLeavesNoNewEntryAndASuccessKeepsEveryFileItReplaced) {
+    const FaultCase& c = GetParam();
+    MemoryFileSystem files;
+    Snapshot before;
+    std::uint64_t configTime = 0;
+    std::uint64_t backupTime = 0;
+    ForEachFailingCall(
+        kErrorDiskFull,
+        [&]() -> FileSystem& {
+            files = MemoryFileSystem();
+            if (c.withHistory) {
+                files.AddFile(EntryPath(L"2024-05-17 10.00.00 no library.cfg"), kEarlier);
+                files.AddFile(EntryPath(L"2024-05-17 11.00.00 Europe.cbi.cfg"), kEuropeInstalled);
+            }
+            files.AddFile(kEurope, kEuropeLibrary);
+            files.AddFile(kConfig, kWithRome);
+            files.now += 20'000'000;
+            files.AddFile(kBackup, kEarlier);
+            configTime = LastWriteTime(files, kConfig);
+            backupTime = LastWriteTime(files, kBackup);
+            before = SnapshotOf(files);
+            return files;
+        },
+        [&](FileSystem& faulty) {
+            HistoryKeeping history(faulty, kFolder, kNow);
+            c.command(faulty, history);
+        },
+        [&](const FaultRun& run) {
+            EXPECT_EQ(files.OpenHandles(), 0u);
+            if (files.Bytes(kConfig) != c.config) {
+                // A failure: the leftovers of a crash may stay when their clearing failed too.
+                EXPECT_NE(run.failAt, 0u);
+                EXPECT_EQ(SnapshotOf(files), before) << run.message;
+                return;
+            }
+            EXPECT_EQ(run.message, "");
+            EXPECT_EQ(files.Bytes(kBackup), c.backup);
+            const std::vector<HistoryEntry> entries = ListHistory(files, kFolder);
+            ASSERT_GE(entries.size(), 2u);
+            EXPECT_EQ(files.Bytes(entries[0].path), kWithRome) << "scenery.cfg, the newest";
+            EXPECT_EQ(files.Bytes(entries[1].path), kEarlier) << "scenery.old";
+            EXPECT_EQ(LastWriteTime(files, entries[0].path), configTime);
+            if (!c.withHistory) {
+                EXPECT_EQ(LastWriteTime(files, entries[1].path), backupTime);
+            }
+            // A read that fails while the files are compared keeps the file anew.
+            const size_t expected = c.withHistory ? 3u : 2u;
+            if (c.withHistory && (run.failedCall.starts_with("OpenForReading") ||
+                                  run.failedCall.starts_with("Read"))) {
+                EXPECT_LE(entries.size(), expected + 1);
+            } else {
+                EXPECT_EQ(entries.size(), expected) << "an entry is kept twice";
+            }
+            for (const std::wstring& name : files.Names(kHistory))
+                EXPECT_TRUE(name.ends_with(L".cfg")) << "a temporary file stayed: " << ToUtf8(name);
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(InMemory, HistoryFaults, testing::ValuesIn(kFaultCases), RowName);
+
+// Pruning: entries given newest first by their texts; which of them are removed.
+const std::string kHeld = "[Area.001]\r\nTitle=Europe\r\nLocal=Scenery\\EURE\r\n";
+const std::string kRome = "[Area.001]\r\nTitle=LIRF Rome\r\nLocal=Addon Scenery\\LIRF\r\n";
+const std::string kOnlyTitle = "[Area.001]\r\nTitle=Untitled Mesh\r\n";
+
+std::vector<std::string> Entries(std::initializer_list<std::pair<size_t, std::string>> runs) {
+    std::vector<std::string> entries;
+    for (const auto& [count, text] : runs)
+        entries.insert(entries.end(), count, text);
+    return entries;
+}
+
+struct PruneCase {
+    const char* name;
+    std::vector<std::string> entries; // newest first
+    std::vector<size_t> removed;      // their numbers, from 1
+    std::string library = kEuropeLibrary;
+    bool holdOldest = false; // another program holds the oldest entry, so it cannot be read
+};
+
+const PruneCase kPruneCases[] = {
+    {"TwentyAreAlwaysKept", Entries({{19, kHeld}, {1, kRome}}), {}},
+    {"OlderEntriesWhoseAreasALibraryHoldsGo", Entries({{20, kHeld}, {2, kHeld}}), {21, 22}},
+    {"AnAreaNoLibraryHoldsKeepsItsEntryWhateverItsAge",
+     Entries({{20, kHeld}, {1, kHeld}, {1, kRome + kHeld}, {1, kHeld}}),
+     {21, 23}},
+    // An entry among the newest twenty, or an older one that stays, holds its areas for older ones.
+    {"AnAreaANewerEntryHoldsLetsTheOlderGo",
+     Entries({{19, kHeld}, {1, kRome}, {1, kRome}, {1, kOnlyTitle}, {1, kOnlyTitle}}),
+     {21, 23}},
+    {"AnAreaALibraryHoldsLetsTheEntryGo", Entries({{20, kOnlyTitle}, {1, kHeld}}), {21}},
+    {"AFileThatIsNoLibraryHoldsNoArea",
+     Entries({{20, kOnlyTitle}, {1, kHeld}}),
+     {},
+     kEuropeLibrary + std::string("\0", 1)},
+    {"AnEntryThatCannotBeReadStays", Entries({{20, kHeld}, {1, kHeld}}), {}, kEuropeLibrary, true},
+};
+
+class Pruning : public testing::TestWithParam<PruneCase> {};
+
+TEST_P(Pruning, RemovesOnlyOldEntriesWhoseAreasAreHeldElsewhere) {
+    const PruneCase& c = GetParam();
+    MemoryFileSystem files;
+    files.AddFile(kEurope, c.library);
+    std::vector<std::wstring> paths;
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+        // Newest first: each a minute before the one above it.
+        const HistoryTime made = kNow - 60 * i;
+        const std::wstring name = FormatHistoryTime(made) + L" no library.cfg";
+        std::wstring fileName = name;
+        std::replace(fileName.begin() + 10, fileName.end(), L':', L'.');
+        paths.push_back(files.AddFile(EntryPath(fileName), c.entries[i]));
+    }
+    FileHandle held = nullptr;
+    if (c.holdOldest)
+        held = files.Hold(paths.back(), 0);
+
+    PruneHistory(files, kFolder);
+
+    if (held)
+        files.Release(held);
+    std::vector<size_t> removed;
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (!files.Exists(paths[i]))
+            removed.push_back(i + 1);
+    EXPECT_EQ(removed, c.removed);
+    EXPECT_EQ(ListHistory(files, kFolder).size(), paths.size() - removed.size())
+        << "every entry is listed";
+}
+
+INSTANTIATE_TEST_SUITE_P(InMemory, Pruning, testing::ValuesIn(kPruneCases), RowName);
+
+TEST(History, CountsTheAreasOfEachEntryAndThoseNoLibraryHolds) {
+    MemoryFileSystem files;
+    files.AddFile(kEurope, kEuropeLibrary);
+    files.AddFile(kFolder + L"\\Junk.cbi", kRome + std::string("\0", 1));
+    files.AddFile(EntryPath(L"2024-05-17 10.00.00 no library.cfg"), kWithRome + kOnlyTitle);
+    files.AddFile(EntryPath(L"2024-05-17 11.00.00 Europe.cbi.cfg"), kEuropeInstalled);
+    std::vector<HistoryEntry> entries = ListHistory(files, kFolder);
+    CountHistoryAreas(files, kFolder, entries);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].areas, 1u);
+    EXPECT_EQ(entries[0].unsavedAreas, 0u);
+    EXPECT_EQ(entries[1].areas, 3u);
+    EXPECT_EQ(entries[1].unsavedAreas, 2u) << "Rome, held only by a file that is no library";
+    EXPECT_EQ(CountAreasNoLibraryHolds(files, kFolder, entries[1].path), 2u);
+}
+
+} // namespace
