@@ -36,6 +36,9 @@ struct LibraryFacts {
     int areasAfterEndMark = 0;     // area headers that follow it
     std::uint64_t contentSize = 0; // the bytes before the end mark: the text the renumbering reads
     bool contentEnded = true;      // that text is empty or ends in LF
+    // That text has CRs and no LF: the line ends of old Mac text, which the line rule drops, so
+    // that the whole file reads as one line.
+    bool crOnlyLineEnds = false;
     bool lastLineEmpty = true;     // its last line as LineReader gives it is empty, or it has none
     int areas = 0;                 // areas before the end mark
     int activeAreas = 0;           // of those, the ones without Active=FALSE
@@ -73,7 +76,8 @@ private:
 };
 
 // Why the file at `name` with these facts is no scenery library, in a player's words, or empty
-// when it is one: empty, saved as UTF-16, holding NUL bytes, text after a Ctrl-Z, or no area.
+// when it is one: empty, saved as UTF-16, holding NUL bytes, text after a Ctrl-Z, line ends of CR
+// alone, or no area.
 std::wstring DescribeNonLibrary(const LibraryFacts& facts, std::wstring_view name);
 
 // Areas' identities, for comparing areas across files: an area's Local= folder resolved against
