@@ -39,9 +39,9 @@ struct LibraryFacts {
     // That text has CRs and no LF: the line ends of old Mac text, which the line rule drops, so
     // that the whole file reads as one line.
     bool crOnlyLineEnds = false;
-    bool lastLineEmpty = true;     // its last line as LineReader gives it is empty, or it has none
-    int areas = 0;                 // areas before the end mark
-    int activeAreas = 0;           // of those, the ones without Active=FALSE
+    bool lastLineEmpty = true; // its last line as LineReader gives it is empty, or it has none
+    int areas = 0;             // areas before the end mark
+    int activeAreas = 0;       // of those, the ones without Active=FALSE
     std::uint64_t highestNumber = 0; // the highest N of the "[Area.N]" headers, 0 for none
 };
 
