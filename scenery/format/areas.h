@@ -36,13 +36,13 @@ struct LibraryFacts {
     int areasAfterEndMark = 0;     // area headers that follow it
     std::uint64_t contentSize = 0; // the bytes before the end mark: the text the renumbering reads
     bool contentEnded = true;      // that text is empty or ends in LF
-    // That text has CRs and no LF: the line ends of old Mac text, which the line rule drops, so
-    // that the whole file reads as one line.
-    bool crOnlyLineEnds = false;
-    bool lastLineEmpty = true; // its last line as LineReader gives it is empty, or it has none
-    int areas = 0;             // areas before the end mark
-    int activeAreas = 0;       // of those, the ones without Active=FALSE
+    bool lastLineEmpty = true;     // its last line as LineReader gives it is empty, or it has none
+    int areas = 0;                 // areas before the end mark
+    int activeAreas = 0;           // of those, the ones without Active=FALSE
     std::uint64_t highestNumber = 0; // the highest N of the "[Area.N]" headers, 0 for none
+    // The text before the end mark has CRs and no LF: the line ends of old Mac text, which the
+    // line rule drops, so that the whole file reads as one line.
+    bool crOnlyLineEnds = false;
 };
 
 // Reads the areas of a scenery configuration one by one, splitting lines exactly as the
