@@ -137,7 +137,7 @@ InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& fold
     const bool backupExists = CheckCanReplaceIfExists(files, backupPath);
 
     // Temporary files a crash left would otherwise use up the temporary names one by one.
-    RemoveLeftoverTemporaries(files, folder);
+    RemoveSwitchLeftovers(files, folder);
 
     // Every new text complete before the first file changes.
     PendingFile replacement(files, target);
