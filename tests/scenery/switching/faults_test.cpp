@@ -211,10 +211,22 @@ TEST(RestoreFaults, WhenTheUndoFailsTooTheOldTextStaysWhereNothingDeletesIt) {
     EXPECT_EQ(files.Bytes(kBackup), kCurrent);
     EXPECT_EQ(files.Bytes(stranded), kPrevious);
 
-    // The next replacement clears leftover temporaries, but not this one.
+    // The next replacement and restore clear leftover temporaries, but not this one.
     files.AddFile(kLibraryPath, "[Area.001]\r\n");
     EXPECT_EQ(ReplaceSceneryConfiguration(files, kFolder, kLibraryPath), ReplaceOutcome::Replaced);
+    EXPECT_EQ(RestoreSceneryConfiguration(files, kFolder), RestoreOutcome::Restored);
     EXPECT_EQ(files.Bytes(stranded), kPrevious);
+}
+
+TEST(RestoreFaults, TheCopyAKilledRestoreLeftIsClearedByTheNext) {
+    MemoryFileSystem files;
+    ArrangeSwappable(files);
+    // Killed while copying scenery.old, and before that once more after the copy was complete.
+    files.AddFile(kFolder + L"\\scenery.cfg.1.sceneryswitch-restoring", kPrevious.substr(0, 20));
+    files.AddFile(kFolder + L"\\scenery.cfg.2.sceneryswitch-restoring", kPrevious);
+    EXPECT_EQ(RestoreSceneryConfiguration(files, kFolder), RestoreOutcome::Restored);
+    EXPECT_EQ(files.Names(kFolder), NamesOf({L"scenery.cfg", L"scenery.old"}));
+    EXPECT_EQ(files.Bytes(kConfig), kPrevious);
 }
 
 // Overwriting, so that a failure has an old file to keep: it is its old bytes or the whole copy.
