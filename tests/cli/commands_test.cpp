@@ -235,7 +235,7 @@ const CommandCase kCommandCases[] = {
      kDefaultAndRome,
      kPrevious,
      L"Europe.cbi",
-     kEurope + "\r\n[Area.010]\r\nTitle=LIRF Rome\r\nLocal=Addon Scenery\\LIRF\r\nLayer=10\r\n",
+     kEurope + "\n[Area.010]\nTitle=LIRF Rome\nLocal=Addon Scenery\\LIRF\nLayer=10\n",
      kDefaultAndRome},
     {"NoSuchFolder",
      {L"--folder", L"{sim}\\Nowhere", L"list"},

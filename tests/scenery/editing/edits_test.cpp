@@ -52,8 +52,11 @@ std::string Renumbered(const std::string& text) {
 
 std::string Joined(const std::vector<std::wstring>& lines) {
     std::string text;
-    for (const std::wstring& line : lines)
-        text += (text.empty() ? "" : "\n") + ToUtf8(line);
+    for (const std::wstring& line : lines) {
+        if (!text.empty())
+            text += '\n';
+        text += ToUtf8(line);
+    }
     return text;
 }
 

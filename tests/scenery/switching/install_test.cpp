@@ -178,8 +178,9 @@ TEST(Install, RefusesSceneryCfgAndOldByAnyPathToTheSameFile) {
         {L"\\\\?\\" + sim.Backup(), kIsBackup},
     };
     using UnixName = char*(__cdecl*)(const wchar_t*);
-    if (const auto unixName = reinterpret_cast<UnixName>(
-            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"))) {
+    // Through a function type of no arguments, which any function pointer may be cast to.
+    if (const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void (*)()>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")))) {
         const char* name = unixName(sim.Config().c_str());
         ASSERT_NE(name, nullptr);
         std::wstring onZ = L"Z:" + FromUtf8(name);
