@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     std::string text;
-    text.reserve(static_cast<std::size_t>(status.st_size));
+    text.reserve(LibraryDocument::CapacityFor(static_cast<std::size_t>(status.st_size)));
     std::ifstream file(argv[1], std::ios::binary);
     char block[64 * 1024];
     while (file.read(block, sizeof block) || file.gcount() > 0)

@@ -21,13 +21,13 @@ LibraryStamp StampOf(FileSystem& files, FileHandle file, const std::string& doin
 }
 
 // The bytes of the open file of `size` bytes, read to its end. Appended in blocks within the
-// room reserved, so that the text never takes more memory than its size.
+// room reserved, with the room a document's edits grow in, so that the text is never copied.
 std::string ReadWhole(FileSystem& files, FileHandle file, std::uint64_t size,
                       const std::string& doing) {
     std::string text;
     if (size > text.max_size())
         throw Error(doing + ": the file is too large");
-    text.reserve(static_cast<std::size_t>(size));
+    text.reserve(LibraryDocument::CapacityFor(static_cast<std::size_t>(size)));
     const std::unique_ptr<char[]> block(new char[kReadBlockSize]);
     FileSource source(files, file, doing);
     while (const std::size_t got = source.Read(block.get(), kReadBlockSize))

@@ -96,6 +96,7 @@ LibraryDocument::LibraryDocument(std::string text, std::wstring_view name)
     lineEnd_ = crLf == std::string_view::npos && content.find('\n') != std::string_view::npos
                    ? kLf
                    : kCrLf;
+    areas_.reserve(std::size_t(facts_.areas));
     Scan(0, contentEnd);
 }
 
@@ -136,6 +137,8 @@ void LibraryDocument::Scan(std::size_t begin, std::size_t end) {
             area = nullptr;
             if (kind != LineKind::AreaHeader)
                 continue; // another section ends the area
+            if (areas_.size() == areas_.capacity())
+                areas_.reserve(areas_.size() + areas_.size() / 64 + 16); // not twice as many
             area = &areas_.emplace_back();
             area->section = {std::uint32_t(span.begin), 0, true};
             if (line[kHeadSize] == '.') {
@@ -206,7 +209,16 @@ std::uint64_t LibraryDocument::Number(std::size_t area) const {
 
 void LibraryDocument::Splice(std::size_t offset, std::size_t size, std::string_view text,
                              std::size_t firstMoved, std::size_t grown) {
-    text_.replace(offset, size, text);
+    const std::size_t newSize = text_.size() - size + text.size();
+    if (newSize <= text_.capacity()) {
+        text_.replace(offset, size, text);
+    } else {
+        // A string that outgrows its room would take twice its size; this takes what it needs.
+        std::string larger;
+        larger.reserve(CapacityFor(newSize));
+        larger.append(text_, 0, offset).append(text).append(text_, offset + size);
+        text_.swap(larger);
+    }
     const std::ptrdiff_t delta = std::ptrdiff_t(text.size()) - std::ptrdiff_t(size);
     facts_.size = std::uint64_t(std::int64_t(facts_.size) + delta);
     facts_.contentSize = std::uint64_t(std::int64_t(facts_.contentSize) + delta);

@@ -38,6 +38,10 @@ public:
     // (DescribeNonLibrary), when they are no scenery library.
     LibraryDocument(std::string text, std::wstring_view name);
 
+    // The room to reserve for a text of `size` bytes, so that edits grow it in place: a reader
+    // that reserves it keeps the memory of a document near the size of its file.
+    static std::size_t CapacityFor(std::size_t size) { return size + size / 64 + 4096; }
+
     // The text with every edit so far applied: what Save writes.
     const std::string& Text() const { return text_; }
     // The facts of the text as it was read. The edits keep size, contentSize, contentEnded,
