@@ -47,6 +47,8 @@ ParsedArguments ParseArguments(const std::vector<std::wstring>& arguments) {
                 early = Verb::Version;
         } else if (argument == L"--force") {
             command.force = true;
+        } else if (argument == L"--start") {
+            command.start = true;
         } else if (argument == L"--folder" || argument.starts_with(L"--folder=")) {
             if (command.folder && error.empty())
                 error = L"--folder is given twice";
@@ -94,6 +96,8 @@ ParsedArguments ParseArguments(const std::vector<std::wstring>& arguments) {
         return UsageError(L"too many arguments: " + words[size_t(verb->maxArguments) + 1]);
     if (command.from && command.verb != Verb::Add)
         return UsageError(L"--from is only for add");
+    if (command.start && command.verb != Verb::Install)
+        return UsageError(L"--start is only for install");
     if (given >= 1) {
         if (words[1].empty())
             return UsageError(L"LIBRARY is empty");
@@ -130,12 +134,19 @@ std::wstring HelpText() {
            L"\n"
            L"install refuses when scenery.cfg holds areas that no library holds, as an add-on\n"
            L"installer leaves them; keep them with save or add first, or use --force.\n"
+           L"install and restore refuse while a NewScenery.cfg stands beside scenery.cfg:\n"
+           L"FS9 is reported to put it in place at its next start; start FS9 once first,\n"
+           L"or use --force.\n"
            L"\n"
            L"Options:\n"
-           L"  --folder DIR      the simulator folder; without it, found as the window finds it\n"
-           L"  --force           let save replace an existing library, and install drop areas\n"
-           L"                    that only scenery.cfg holds (they stay in scenery.old)\n"
+           L"  --folder DIR      the simulator folder; without it, the registry's folder, the\n"
+           L"                    usual one or the working one, the first with a scenery.cfg\n"
+           L"  --force           let save replace an existing library, install drop areas\n"
+           L"                    that only scenery.cfg holds (they stay in scenery.old), and\n"
+           L"                    install and restore go on while a NewScenery.cfg waits\n"
            L"  --from SOURCE     where add takes its areas from\n"
+           L"  --start           after install, start fs9.exe from the simulator folder, also\n"
+           L"                    when the library was installed already\n"
            L"  --help, -h, /?, --version\n"
            L"\n"
            L"LIBRARY, OTHER and SOURCE are a file name in the simulator folder, with or without\n"
@@ -146,5 +157,6 @@ std::wstring HelpText() {
            L"     installed already\n"
            L"  1  check found problems; diff found differences\n"
            L"  2  usage error: unknown command or option, missing or extra argument\n"
-           L"  3  the operation failed or was refused; no file was changed";
+           L"  3  the operation failed or was refused; no file was changed\n"
+           L"  4  install --start installed the library, but fs9.exe did not start";
 }

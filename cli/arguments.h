@@ -8,10 +8,11 @@
 
 // What a script sees: one meaning per code, the same in every command.
 enum ExitCode : int {
-    kExitDone = 0,     // done; check found no problem; diff found no difference
-    kExitProblems = 1, // check found problems; diff found differences
-    kExitUsage = 2,    // the command line is wrong
-    kExitFailed = 3,   // the operation failed; nothing was changed
+    kExitDone = 0,       // done; check found no problem; diff found no difference
+    kExitProblems = 1,   // check found problems; diff found differences
+    kExitUsage = 2,      // the command line is wrong
+    kExitFailed = 3,     // the operation failed; nothing was changed
+    kExitNotStarted = 4, // install --start switched, but the simulator did not start
 };
 
 enum class Verb { List, Install, Restore, Save, Check, Status, Diff, Add, Help, Version };
@@ -23,6 +24,7 @@ struct Command {
     bool force = false;                  // --force: save may overwrite, install may lose areas
     std::vector<std::wstring> names;     // diff: OTHER, when given; add: the AREAs
     std::optional<std::wstring> from;    // --from SOURCE, for add
+    bool start = false;                  // --start: install starts the simulator afterwards
 };
 
 // A command, or the usage error that stops it (`error` set, `command` meaningless).

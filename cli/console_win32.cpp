@@ -22,10 +22,55 @@ void WriteLine(DWORD which, const std::wstring& line) {
     WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
+// Wine names its version in its ntdll; Windows has no such export.
+bool RunsUnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Whether the console shows a window. Windows Terminal's stands in a hidden pseudo window, so on
+// Windows having one is enough; Wine keeps a hidden one for a Unix terminal, whose shell shows
+// the message, and shows it only for a console window of its own.
+bool ShowsAWindow() {
+    const HWND window = GetConsoleWindow();
+    return window != nullptr && (!RunsUnderWine() || IsWindowVisible(window));
+}
+
+bool IsModifierKey(WORD key) {
+    return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_LWIN ||
+           key == VK_RWIN || key == VK_CAPITAL || key == VK_NUMLOCK || key == VK_SCROLL;
+}
+
 class StandardStreams : public Console {
 public:
     void Out(const std::wstring& line) override { WriteLine(STD_OUTPUT_HANDLE, line); }
     void Err(const std::wstring& line) override { WriteLine(STD_ERROR_HANDLE, line); }
+
+    ConsoleFacts Facts() override {
+        // Only the count matters: it is returned whole even when the list does not fit.
+        DWORD ids[2];
+        const DWORD processes = GetConsoleProcessList(ids, 2);
+        const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+        DWORD mode = 0;
+        const bool keys =
+            input != nullptr && input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode) != 0;
+        return {static_cast<unsigned>(processes), ShowsAWindow(), keys};
+    }
+
+    void WaitForKey() override {
+        const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+        // A key pressed while the command ran would close the window before the message is read.
+        FlushConsoleInputBuffer(input);
+        for (;;) {
+            INPUT_RECORD record{};
+            DWORD got = 0;
+            if (!ReadConsoleInputW(input, &record, 1, &got) || got == 0)
+                return;
+            if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+                !IsModifierKey(record.Event.KeyEvent.wVirtualKeyCode))
+                return;
+        }
+    }
 };
 
 } // namespace

@@ -3,8 +3,10 @@
 #include <optional>
 
 #include "base/error.h"
+#include "base/fileops.h"
 #include "base/filesystem.h"
 #include "base/widetext.h"
+#include "scenery/files/simulatorfiles.h"
 #include "simfolder/registry.h"
 
 namespace {
@@ -15,8 +17,10 @@ constexpr std::wstring_view kSceneryMarker = L"SCENEDB";
     throw Error(std::string(format) + " for '" + ToUtf8(kExePathValueName) + "'");
 }
 
+enum class BadValue { Raise, NamesNoFolder };
+
 // The folder the registry names, without one trailing backslash; none when it names none.
-std::optional<std::wstring> RegisteredFolder(Registry& registry) {
+std::optional<std::wstring> RegisteredFolder(Registry& registry, BadValue bad = BadValue::Raise) {
     const RegistryString value = registry.ReadMachineString(std::wstring(kSimulatorKeyPath),
                                                             std::wstring(kExePathValueName));
     switch (value.status) {
@@ -24,8 +28,12 @@ std::optional<std::wstring> RegisteredFolder(Registry& registry) {
     case RegistryString::Status::ValueMissing:
         return std::nullopt;
     case RegistryString::Status::WrongType:
+        if (bad == BadValue::NamesNoFolder)
+            return std::nullopt;
         RaiseValueError("Invalid data type");
     case RegistryString::Status::Unreadable:
+        if (bad == BadValue::NamesNoFolder)
+            return std::nullopt;
         RaiseValueError("Failed to get data");
     case RegistryString::Status::Read:
         break;
@@ -64,4 +72,19 @@ std::wstring LocateSimulatorFolder(FileSystem& files, Registry& registry,
                 return *usual;
     }
     return SimulatorWorkingDirectory(files);
+}
+
+std::wstring FindSimulatorFolder(FileSystem& files, Registry& registry,
+                                 const UsualFolders& usualFolders) {
+    std::optional<std::wstring> registered = RegisteredFolder(registry, BadValue::NamesNoFolder);
+    // "D:" alone would name the working directory on drive D:.
+    if (registered && registered->size() == 2 && registered->back() == L':')
+        *registered += L'\\';
+    const std::wstring candidates[] = {registered.value_or(std::wstring()),
+                                       usualFolders.programFiles, usualFolders.programFilesX86,
+                                       WorkingDirectory(files)};
+    for (const std::wstring& candidate : candidates)
+        if (!candidate.empty() && IsFile(files, SimulatorFiles(candidate).Config()))
+            return candidate;
+    return {};
 }

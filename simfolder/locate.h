@@ -33,3 +33,13 @@ std::wstring LocateSimulatorFolder(FileSystem& files, Registry& registry,
                                    const UsualFolders& usualFolders);
 // The same with the system's registry and usual folders.
 std::wstring LocateSimulatorFolder(FileSystem& files);
+
+// The folder the console program and the editor work in: the first of the folder the registry
+// names, the usual folders and the working directory that holds a scenery.cfg, so that a
+// registry entry left behind by a moved simulator is passed over; empty when none does. A
+// registry entry that cannot be read names no folder here. The folder is as the candidate names
+// it: without a trailing backslash, but for a drive root's own.
+std::wstring FindSimulatorFolder(FileSystem& files, Registry& registry,
+                                 const UsualFolders& usualFolders);
+// The same with the system's registry and usual folders.
+std::wstring FindSimulatorFolder(FileSystem& files);

@@ -24,3 +24,7 @@ UsualFolders SystemUsualFolders() {
 std::wstring LocateSimulatorFolder(FileSystem& files) {
     return LocateSimulatorFolder(files, SystemRegistry(), SystemUsualFolders());
 }
+
+std::wstring FindSimulatorFolder(FileSystem& files) {
+    return FindSimulatorFolder(files, SystemRegistry(), SystemUsualFolders());
+}

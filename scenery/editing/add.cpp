@@ -13,6 +13,7 @@
 #include "scenery/editing/picking.h"
 #include "scenery/files/installed.h"
 #include "scenery/files/libraryfile.h"
+#include "scenery/files/simulatorfiles.h"
 #include "scenery/format/renumber.h"
 
 std::vector<AddedArea> AddAreas(FileSystem& files, const std::wstring& simulatorFolder,
@@ -75,7 +76,7 @@ std::vector<AddedArea> AddAreas(FileSystem& files, const std::wstring& simulator
         throw Error(ToUtf8(refusals));
 
     const bool wasInstalled =
-        IsInstalledLibrary(files, JoinPath(simulatorFolder, L"scenery.cfg"), libraryPath);
+        IsInstalledLibrary(files, SimulatorFiles(simulatorFolder).Config(), libraryPath);
     std::vector<AddedArea> added;
     for (const std::string& section : sections) {
         const std::size_t index = document.Append(section);

@@ -10,18 +10,19 @@
 #include "scenery/editing/picking.h"
 #include "scenery/files/installed.h"
 #include "scenery/files/libraryfile.h"
+#include "scenery/files/simulatorfiles.h"
 
 namespace {
 
 // The files beside the libraries that are no library to edit, and what each is.
 struct KeptFile {
-    const wchar_t* name;
+    std::wstring_view name;
     const char* what;
 };
 const KeptFile kKeptFiles[] = {
-    {L"scenery.cfg", "it is the scenery.cfg that FS9 loads, which install replaces"},
-    {L"scenery.old", "it is the backup of the last switch"},
-    {L"NewScenery.cfg",
+    {kConfigName, "it is the scenery.cfg that FS9 loads, which install replaces"},
+    {kBackupName, "it is the backup of the last switch"},
+    {kNewConfigName,
      "it is the NewScenery.cfg that FS9's Scenery Library puts in place at its next start"},
 };
 
@@ -60,7 +61,7 @@ LibraryEdit Edit(FileSystem& files, const std::wstring& simulatorFolder,
     });
     if (changes) {
         edit.installed =
-            IsInstalledLibrary(files, JoinPath(simulatorFolder, L"scenery.cfg"), libraryPath);
+            IsInstalledLibrary(files, SimulatorFiles(simulatorFolder).Config(), libraryPath);
         apply(library.Document());
         library.Save();
     }
@@ -87,7 +88,7 @@ std::wstring Place(MovePlace place, const std::wstring& other, bool moved) {
 void CheckEditableLibrary(FileSystem& files, const std::wstring& simulatorFolder,
                           const std::wstring& path) {
     for (const KeptFile& kept : kKeptFiles)
-        if (IsSameFile(files, path, JoinPath(simulatorFolder, kept.name)))
+        if (IsSameFile(files, path, SimulatorFiles(simulatorFolder).File(kept.name)))
             throw Error("Cannot change " + ToUtf8(path) + ": " + kept.what +
                         "; edit a library and install it, or save scenery.cfg as a library "
                         "first ('save NAME')");

@@ -9,6 +9,7 @@
 #include "base/filesystem.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "scenery/files/simulatorfiles.h"
 
 namespace {
 
@@ -65,8 +66,9 @@ Comparison Compare(FileSystem& files, const std::wstring& part, const std::wstri
 
 // Whether the restore's copy at `path` holds nothing that scenery.cfg or scenery.old lacks.
 bool RestoringCopyIsSpare(FileSystem& files, const std::wstring& folder, const std::wstring& path) {
-    return Compare(files, path, JoinPath(folder, L"scenery.old")) != Comparison::Different ||
-           Compare(files, path, JoinPath(folder, L"scenery.cfg")) == Comparison::Same;
+    const SimulatorFiles simulator(folder);
+    return Compare(files, path, simulator.Backup()) != Comparison::Different ||
+           Compare(files, path, simulator.Config()) == Comparison::Same;
 }
 
 } // namespace
@@ -89,8 +91,8 @@ bool IsTemporaryNameOf(std::wstring_view name, std::wstring_view destinationName
 }
 
 bool IsLeftoverTemporaryName(std::wstring_view name) {
-    return IsTemporaryNameOf(name, L"scenery.cfg", kTemporaryEnding) ||
-           IsTemporaryNameOf(name, L"scenery.old", kTemporaryEnding);
+    return IsTemporaryNameOf(name, kConfigName, kTemporaryEnding) ||
+           IsTemporaryNameOf(name, kBackupName, kTemporaryEnding);
 }
 
 void RemoveLeftoverTemporaries(FileSystem& files, const std::wstring& folder) {
@@ -104,7 +106,7 @@ void RemoveSwitchLeftovers(FileSystem& files, const std::wstring& folder) {
     for (const FileEntry& entry : SortedFiles(files, folder)) {
         const std::wstring path = JoinPath(folder, entry.name);
         if (IsLeftoverTemporaryName(entry.name) ||
-            (IsTemporaryNameOf(entry.name, L"scenery.cfg", kRestoringEnding) &&
+            (IsTemporaryNameOf(entry.name, kConfigName, kRestoringEnding) &&
              RestoringCopyIsSpare(files, folder, path)))
             files.Delete(path);
     }

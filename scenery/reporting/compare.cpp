@@ -9,6 +9,8 @@
 #include "base/widetext.h"
 #include "scenery/files/installed.h"
 #include "scenery/files/library.h"
+#include "scenery/files/newscenery.h"
+#include "scenery/files/simulatorfiles.h"
 #include "scenery/reporting/areadiff.h"
 
 namespace {
@@ -101,14 +103,14 @@ std::vector<std::wstring> DiffLibraries(FileSystem& files, const std::wstring& s
 
 SceneryStatus ReadSceneryStatus(FileSystem& files, const std::wstring& folder) {
     SceneryStatus status;
-    const std::wstring config = JoinPath(folder, L"scenery.cfg");
-    const std::wstring backup = JoinPath(folder, L"scenery.old");
+    const std::wstring config = SimulatorFiles(folder).Config();
+    const std::wstring backup = SimulatorFiles(folder).Backup();
     const std::vector<std::wstring> libraries = ListLibraries(files, folder);
     status.installed = InstalledLibrary(files, folder, libraries, config);
     status.backupExists = IsFile(files, backup);
     if (status.backupExists)
         status.backup = InstalledLibrary(files, folder, libraries, backup);
-    status.newSceneryCfg = IsFile(files, JoinPath(folder, L"NewScenery.cfg"));
+    status.newSceneryCfg = NewSceneryWaits(files, folder);
     if (status.installed)
         return status;
 
@@ -155,7 +157,7 @@ std::vector<std::wstring> DescribeStatus(const SceneryStatus& status, const std:
                                         : status.backupExists ? std::wstring(L"no library")
                                                               : std::wstring(L"none")));
     if (status.newSceneryCfg)
-        lines.push_back(L"NewScenery.cfg stands beside scenery.cfg: FS9 is reported to put it in "
-                        L"place at its next start, which would replace the installed library");
+        for (std::wstring& line : DescribeWaitingNewScenery())
+            lines.push_back(std::move(line));
     return lines;
 }

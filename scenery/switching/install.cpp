@@ -11,6 +11,7 @@
 #include "scenery/files/areafile.h"
 #include "scenery/files/installed.h"
 #include "scenery/files/leftovers.h"
+#include "scenery/files/simulatorfiles.h"
 #include "scenery/files/unsaved.h"
 #include "scenery/format/areas.h"
 #include "scenery/format/renumber.h"
@@ -78,8 +79,8 @@ void CheckLibraryReadable(FileSystem& files, const std::wstring& libraryPath) {
 
 InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& folder,
                                      const std::wstring& libraryPath, bool dropUnsavedAreas) {
-    const std::wstring target = JoinPath(folder, L"scenery.cfg");
-    const std::wstring backupPath = JoinPath(folder, L"scenery.old");
+    const std::wstring target = SimulatorFiles(folder).Config();
+    const std::wstring backupPath = SimulatorFiles(folder).Backup();
     const std::wstring library = IsAbsolutePath(libraryPath) || libraryPath.empty()
                                      ? libraryPath
                                      : ResolvePath(folder, libraryPath);

@@ -4,10 +4,11 @@
 #include "base/fileops.h"
 #include "base/widetext.h"
 #include "scenery/files/leftovers.h"
+#include "scenery/files/simulatorfiles.h"
 
 RestoreOutcome RestoreSceneryConfiguration(FileSystem& files, const std::wstring& folder) {
-    const std::wstring target = folder + L"\\scenery.cfg";
-    const std::wstring backup = folder + L"\\scenery.old";
+    const std::wstring target = SimulatorFiles(folder).Config();
+    const std::wstring backup = SimulatorFiles(folder).Backup();
     std::uint32_t targetAttributes = 0;
     std::uint32_t backupAttributes = 0;
     if (!IsFile(files, target, &targetAttributes))

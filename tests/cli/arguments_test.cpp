@@ -19,6 +19,7 @@ struct ArgumentCase {
     bool force = false;
     std::vector<std::wstring> names = {};
     std::optional<std::wstring> from = std::nullopt;
+    bool start = false;
 };
 
 const ArgumentCase kArgumentCases[] = {
@@ -91,6 +92,13 @@ const ArgumentCase kArgumentCases[] = {
     {"DiffThree", {L"diff", L"a", L"b", L"c"}, L"too many arguments: c"},
     {"FromElsewhere", {L"install", L"a", L"--from", L"b"}, L"--from is only for add"},
     {"FromWithoutValue", {L"add", L"a", L"b", L"--from"}, L"--from needs a file"},
+    {.name = "InstallAndStart",
+     .arguments = {L"install", L"Europe", L"--start"},
+     .error = L"",
+     .verb = Verb::Install,
+     .library = L"Europe",
+     .start = true},
+    {"StartElsewhere", {L"restore", L"--start"}, L"--start is only for install"},
 };
 
 class ArgumentCases : public testing::TestWithParam<ArgumentCase> {};
@@ -106,6 +114,7 @@ TEST_P(ArgumentCases, ParseAsDocumented) {
         EXPECT_EQ(parsed.command.force, c.force);
         EXPECT_EQ(parsed.command.names, c.names);
         EXPECT_EQ(parsed.command.from, c.from);
+        EXPECT_EQ(parsed.command.start, c.start);
     }
 }
 
@@ -117,7 +126,7 @@ TEST(Help, NamesEveryCommandAndExitCode) {
     for (const wchar_t* word :
          {L"list", L"install LIBRARY", L"restore", L"save LIBRARY", L"check [LIBRARY]", L"status",
           L"diff LIBRARY [OTHER]", L"add LIBRARY AREA... [--from SOURCE]", L"--folder DIR",
-          L"--force", L"  0 ", L"  1 ", L"  2 ", L"  3 "})
+          L"--force", L"--start", L"  0 ", L"  1 ", L"  2 ", L"  3 ", L"  4 "})
         EXPECT_NE(help.find(word), std::wstring::npos) << word;
 }
 

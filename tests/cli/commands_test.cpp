@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "base/filesystem.h"
+#include "base/launcher.h"
 #include "base/widetext.h"
 #include "cli/console.h"
 #include "support/fill.h"
@@ -35,6 +36,19 @@ public:
     void Err(const std::wstring& line) override { err.push_back(line); }
     std::vector<std::wstring> out;
     std::vector<std::wstring> err;
+};
+
+// Records what would start, and answers with `error`.
+class RecordingLauncher : public Launcher {
+public:
+    SystemError Start(const std::wstring& program, const std::wstring& folder) override {
+        started = program;
+        startedIn = folder;
+        return error;
+    }
+    SystemError error = 0;
+    std::wstring started;
+    std::wstring startedIn;
 };
 
 // A simulator folder where Default.cbi is installed and scenery.old holds an earlier file, beside
@@ -84,10 +98,23 @@ struct CommandCase {
     std::string createdBytes = "";
     std::string configBefore = kDefault; // scenery.cfg before
     std::function<void(Simulator&)> arrange = nullptr;
+    bool startsSimulator = false; // fs9.exe was started, in the simulator folder
+    SystemError startError = 0;   // what starting it meets
 };
 
 const std::wstring kUsage = L"Usage: sceneryswitch-cli [--folder DIR] [--force] COMMAND [LIBRARY]";
 const std::wstring kTryHelp = L"Try 'sceneryswitch-cli --help' for more.";
+
+void AddNewSceneryCfg(Simulator& s) {
+    WriteFileBytes(s.sim / L"NewScenery.cfg", kDefaultAndRome);
+}
+
+const std::vector<std::wstring> kNewSceneryRefusal = {
+    L"sceneryswitch-cli: {sim}\\NewScenery.cfg stands beside scenery.cfg: FS9 is reported to put "
+    L"it in place at its next start, which would undo this switch.",
+    L"Start FS9 once and close it, then switch;",
+    L"or remove NewScenery.cfg to drop those Scenery Library changes;",
+    L"or use --force to switch anyway."};
 
 const CommandCase kCommandCases[] = {
     {"ListMarksTheInstalledLibrary", {L"list"}, 0, {L"* Default.cbi", L"  Europe.cbi"}, {}},
@@ -385,6 +412,68 @@ const CommandCase kCommandCases[] = {
          [](Simulator& s) {
              std::filesystem::create_directory(s.sim / L"Dir.cbi");
          }},
+    // A NewScenery.cfg that FS9 would put in place at its next start, undoing the switch.
+    {.name = "InstallRefusedWhileNewSceneryCfgWaits",
+     .arguments = {L"install", L"Europe"},
+     .exitCode = 3,
+     .err = kNewSceneryRefusal,
+     .arrange = AddNewSceneryCfg},
+    {.name = "InstallWithForceWhileNewSceneryCfgWaits",
+     .arguments = {L"install", L"Europe", L"--force"},
+     .exitCode = 0,
+     .out = {L"Installed Europe.cbi as scenery.cfg, original file saved as scenery.old"},
+     .config = kEuropeInstalled,
+     .backup = kDefault,
+     .arrange = AddNewSceneryCfg},
+    {.name = "RestoreRefusedWhileNewSceneryCfgWaits",
+     .arguments = {L"restore"},
+     .exitCode = 3,
+     .err = kNewSceneryRefusal,
+     .arrange = AddNewSceneryCfg},
+    {.name = "RestoreWithForceWhileNewSceneryCfgWaits",
+     .arguments = {L"restore", L"--force"},
+     .exitCode = 0,
+     .out = {L"Restored scenery.old as scenery.cfg, the replaced file is now scenery.old"},
+     .config = kPrevious,
+     .backup = kDefault,
+     .arrange = AddNewSceneryCfg},
+    // install --start: the simulator starts after the switch, or when there is none to make.
+    {.name = "InstallAndStart",
+     .arguments = {L"install", L"Europe", L"--start"},
+     .exitCode = 0,
+     .out = {L"Installed Europe.cbi as scenery.cfg, original file saved as scenery.old",
+             L"Started {sim}\\fs9.exe"},
+     .config = kEuropeInstalled,
+     .backup = kDefault,
+     .startsSimulator = true},
+    {.name = "StartWhenInstalledAlready",
+     .arguments = {L"install", L"default", L"--start"},
+     .exitCode = 0,
+     .out = {L"Default.cbi is installed already; nothing changed", L"Started {sim}\\fs9.exe"},
+     .startsSimulator = true},
+    {.name = "StartWithoutTheSimulatorChangesNothing",
+     .arguments = {L"install", L"Europe", L"--start"},
+     .exitCode = 3,
+     .err = {L"sceneryswitch-cli: Cannot start {sim}\\fs9.exe: File not found; nothing was "
+             L"installed."},
+     .arrange =
+         [](Simulator& s) {
+             std::filesystem::remove(s.sim / L"fs9.exe");
+         }},
+    {.name = "RefusedInstallStartsNothing",
+     .arguments = {L"install", L"Europe", L"--start"},
+     .exitCode = 3,
+     .err = kNewSceneryRefusal,
+     .arrange = AddNewSceneryCfg},
+    {.name = "SimulatorThatDoesNotStartLeavesTheSwitch",
+     .arguments = {L"install", L"Europe", L"--start"},
+     .exitCode = 4,
+     .out = {L"Installed Europe.cbi as scenery.cfg, original file saved as scenery.old"},
+     .err = {L"sceneryswitch-cli: Cannot start {sim}\\fs9.exe: File access denied."},
+     .config = kEuropeInstalled,
+     .backup = kDefault,
+     .startsSimulator = true,
+     .startError = kErrorAccessDenied},
 };
 
 class CommandCases : public testing::TestWithParam<CommandCase> {};
@@ -411,8 +500,10 @@ TEST_P(CommandCases, PrintAndChangeOnlyWhatTheyShould) {
     if (!c.created.empty())
         expected[c.created] = c.createdBytes;
     CapturingConsole console;
+    RecordingLauncher launcher;
+    launcher.error = c.startError;
 
-    EXPECT_EQ(RunCommandLine(arguments, SystemFileSystem(), console), c.exitCode);
+    EXPECT_EQ(RunCommandLine(arguments, SystemFileSystem(), console, launcher), c.exitCode);
 
     std::vector<std::wstring> out;
     std::vector<std::wstring> err;
@@ -424,6 +515,8 @@ TEST_P(CommandCases, PrintAndChangeOnlyWhatTheyShould) {
     EXPECT_EQ(console.err, err);
     EXPECT_EQ(SnapshotFiles(simulator.sim.Path()), expected);
     EXPECT_EQ(SnapshotFiles(simulator.outside.Path()), outsideBefore);
+    EXPECT_EQ(launcher.started, c.startsSimulator ? simulator.sim / L"fs9.exe" : L"");
+    EXPECT_EQ(launcher.startedIn, c.startsSimulator ? simulator.sim.Path() : L"");
 }
 
 INSTANTIATE_TEST_SUITE_P(OnRealFiles, CommandCases, testing::ValuesIn(kCommandCases), RowName);
@@ -451,6 +544,33 @@ TEST(Commands, ListMarkMovesWithInstallAndRestore) {
     // Nothing matches a scenery.cfg edited by hand: no mark.
     WriteFileBytes(simulator.sim / L"scenery.cfg", kDefault + "\r\n");
     EXPECT_EQ(list(), (std::vector<std::wstring>{L"  Default.cbi", L"  Europe.cbi"}));
+}
+
+// A console window of the program's own, as a shortcut opens it, that counts the waits.
+class OwnWindow : public CapturingConsole {
+public:
+    ConsoleFacts Facts() override { return {1, true, true}; }
+    void WaitForKey() override { ++waits; }
+    int waits = 0;
+};
+
+TEST(Commands, WaitForAKeyAfterAnErrorInAWindowOfTheirOwn) {
+    Simulator simulator;
+    OwnWindow failed;
+    EXPECT_EQ(RunCommandLine({L"--folder", simulator.sim.Path(), L"install", L"Asia"},
+                             SystemFileSystem(), failed),
+              3);
+    EXPECT_EQ(failed.err, (std::vector<std::wstring>{
+                              simulator.Filled(L"sceneryswitch-cli: Cannot find library Asia.cbi "
+                                               L"in {sim}: File not found."),
+                              L"", L"Press any key to close this window."}));
+    EXPECT_EQ(failed.waits, 1);
+
+    OwnWindow done;
+    EXPECT_EQ(
+        RunCommandLine({L"--folder", simulator.sim.Path(), L"list"}, SystemFileSystem(), done), 0);
+    EXPECT_EQ(done.err, std::vector<std::wstring>{});
+    EXPECT_EQ(done.waits, 0);
 }
 
 } // namespace

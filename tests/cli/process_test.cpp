@@ -12,15 +12,19 @@
 
 namespace {
 
-// The program's path as CMake passes it; a Unix path is reached through Wine's drive Z:.
-std::wstring ProgramPath() {
-    std::wstring path = FromUtf8(SCENERYSWITCH_CLI_PATH);
+// A built program's path as CMake passes it; a Unix path is reached through Wine's drive Z:.
+std::wstring BuiltPath(const char* built) {
+    std::wstring path = FromUtf8(built);
     if (path.starts_with(L"/"))
         path = L"Z:" + path;
     for (wchar_t& c : path)
         if (c == L'/')
             c = L'\\';
     return path;
+}
+
+std::wstring ProgramPath() {
+    return BuiltPath(SCENERYSWITCH_CLI_PATH);
 }
 
 struct ProgramRun {
@@ -142,6 +146,32 @@ TEST(Program, RedirectedOutputIsUtf8WithoutAByteOrderMark) {
               "sceneryswitch-cli: Cannot open file " + ToUtf8(sim.Path()) +
                   "\\scenery.old: there is no backup to restore; a switch makes one.\r\n");
     EXPECT_NE(restore.err.find("\xD0\x96\xE6\x97\xA5\xE6\x9C\xAC"), std::string::npos);
+}
+
+// install --start starts the simulator in its folder and does not wait for it: here a stand-in
+// that writes fs9-ran.txt there, with the folder it was started in.
+TEST(Program, InstallStartsTheSimulatorInItsFolder) {
+    TempFolder sim(L"sceneryswitch-start");
+    const std::string two = "[Area.001]\r\nTitle=Two\r\nLocal=Scenery\\Two\r\nLayer=1\r\n";
+    WriteFileBytes(sim / L"scenery.cfg", kLibrary);
+    WriteFileBytes(sim / L"One.cbi", kLibrary);
+    WriteFileBytes(sim / L"Two.cbi", two);
+    ASSERT_TRUE(CopyFileW(BuiltPath(STANDIN_FS9_PATH).c_str(), (sim / L"fs9.exe").c_str(), TRUE));
+
+    const ProgramRun run = RunProgram({L"--folder", sim.Path(), L"install", L"Two", L"--start"});
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.out, "Installed Two.cbi as scenery.cfg, original file saved as scenery.old\r\n"
+                       "Started " +
+                           ToUtf8(sim / L"fs9.exe") + "\r\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadFileBytes(sim / L"scenery.cfg"), two);
+
+    // The stand-in runs on its own; give it time to start under a busy Wine.
+    const std::wstring ran = sim / L"fs9-ran.txt";
+    for (int tries = 0; tries < 300 && GetFileAttributesW(ran.c_str()) == INVALID_FILE_ATTRIBUTES;
+         ++tries)
+        Sleep(100);
+    EXPECT_EQ(ReadFileBytes(ran), ToUtf8(sim.Path()));
 }
 
 // The version resource Explorer shows, and no manifest: like the simulator, which has none, the

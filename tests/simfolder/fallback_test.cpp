@@ -146,4 +146,68 @@ TEST(WorkingDirectory, DriveRootKeepsItsBackslash) {
     EXPECT_EQ(LocateSimulatorFolder(files, registry, kUsual), L"C:\\");
 }
 
+// The console program's and the editor's search: the first candidate holding a scenery.cfg, so
+// that a registry entry left behind by a moved simulator is passed over.
+struct FindCase {
+    const char* name;
+    RegistryString registry;
+    std::vector<std::wstring> withSceneryCfg; // the other candidates are empty folders
+    std::wstring expected;
+    std::wstring work = L"E:\\Games\\FS9"; // the working directory
+};
+
+const std::wstring kRegistered = L"D:\\FS9";
+const std::wstring kWork = L"E:\\Games\\FS9";
+
+const FindCase kFindCases[] = {
+    {"RegisteredFolderFirst",
+     {Status::Read, L"D:\\FS9\\"},
+     {kRegistered, kUsual.programFiles, kWork},
+     kRegistered},
+    // The player's case: FS9 moved, and the registry still names its empty old folder.
+    {"MovedSimulatorInTheWorkingFolder", {Status::Read, L"D:\\FS9"}, {kWork}, kWork},
+    {"RegisteredFolderGone", {Status::Read, L"D:\\Gone"}, {kWork}, kWork},
+    // The other: started in a copy, the registered original comes first; --folder names a copy.
+    {"CopyInTheWorkingFolderLosesToTheOriginal",
+     {Status::Read, L"D:\\FS9"},
+     {kRegistered, kWork},
+     kRegistered},
+    {"UsualFolderBeforeTheWorkingFolder",
+     {Status::Read, L"D:\\FS9"},
+     {kUsual.programFiles, kWork},
+     kUsual.programFiles},
+    {"UsualFolderX86", {Status::KeyMissing, {}}, {kUsual.programFilesX86}, kUsual.programFilesX86},
+    {"UnreadableEntryNamesNoFolder", {Status::WrongType, {}}, {kWork}, kWork},
+    {"SceneDbIsNotEnough", {Status::KeyMissing, {}}, {}, L""},
+    {"RegisteredDriveRoot", {Status::Read, L"F:\\"}, {L"F:\\", kWork}, L"F:\\"},
+    {"WorkingFolderAtADriveRoot", {Status::KeyMissing, {}}, {L"G:\\"}, L"G:\\", L"G:\\"},
+};
+
+class FindCases : public testing::TestWithParam<FindCase> {};
+
+TEST_P(FindCases, TakeTheFirstFolderHoldingSceneryCfg) {
+    const FindCase& c = GetParam();
+    MemoryFileSystem files;
+    for (const std::wstring& folder : {kRegistered, kUsual.programFiles, kUsual.programFilesX86,
+                                       kWork, std::wstring(L"F:\\"), std::wstring(L"G:\\")})
+        files.AddFolder(folder);
+    files.AddFolder(kWork + L"\\SCENEDB");
+    for (const std::wstring& folder : c.withSceneryCfg)
+        files.AddFile(folder + (folder.back() == L'\\' ? L"" : L"\\") + L"scenery.cfg", "");
+    ASSERT_EQ(files.SetWorkingDirectory(c.work), 0u);
+    FakeRegistry registry(c.registry);
+    EXPECT_EQ(FindSimulatorFolder(files, registry, kUsual), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Candidates, FindCases, testing::ValuesIn(kFindCases), RowName);
+
+TEST(FindSimulatorFolder, SceneryCfgMustBeAFile) {
+    MemoryFileSystem files;
+    files.AddFolder(kRegistered + L"\\scenery.cfg");
+    files.AddFile(kWork + L"\\scenery.cfg", "");
+    ASSERT_EQ(files.SetWorkingDirectory(kWork), 0u);
+    FakeRegistry registry({Status::Read, kRegistered});
+    EXPECT_EQ(FindSimulatorFolder(files, registry, kUsual), kWork);
+}
+
 } // namespace

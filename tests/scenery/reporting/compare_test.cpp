@@ -144,8 +144,11 @@ const StatusCase kStatusCases[] = {
      Installed(kNordic),
      "",
      {L"scenery.cfg: Nordic.cbi", L"scenery.old: none",
-      L"NewScenery.cfg stands beside scenery.cfg: FS9 is reported to put it in place at its next "
-      L"start, which would replace the installed library"},
+      L"NewScenery.cfg: FS9 is reported to put it in place at its next start, which would replace "
+      L"scenery.cfg and undo any switch made before then.",
+      L"  Start FS9 once and close it; or remove NewScenery.cfg to drop those Scenery Library "
+      L"changes.",
+      L"  Until then install and restore refuse, unless --force."},
      true},
 };
 
