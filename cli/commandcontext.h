@@ -48,3 +48,7 @@ int RunDiff(CommandContext& context);
 
 // Editing (editcommands.cpp).
 int RunAdd(CommandContext& context);
+int RunEnable(CommandContext& context);
+int RunDisable(CommandContext& context);
+int RunRemove(CommandContext& context);
+int RunMove(CommandContext& context);
