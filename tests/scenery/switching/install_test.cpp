@@ -123,6 +123,13 @@ const Refusal kRefusals[] = {
     {"NotASceneryLibrary",
      [](Simulator& sim) { WriteFileBytes(sim.Library(), std::string("\xff\xfe[\0A\0", 6)); },
      L"library.cbi", "library.cbi is saved as Unicode (UTF-16); save it as ANSI text"},
+    {"LineEndsOfCrAlone",
+     [](Simulator& sim) {
+         WriteFileBytes(sim.Library(), "[Area.001]\rTitle=A\r[Area.002]\rTitle=B\r");
+     },
+     L"library.cbi",
+     "library.cbi has line ends of CR alone (old Mac text), which FS9 reads as one long line; "
+     "save it with Windows line ends (CR LF)"},
     {"ReadOnlySceneryCfg", [](Simulator& sim) { SetReadOnly(sim.Config()); }, L"library.cbi",
      "Cannot replace {folder}\\scenery.cfg: " + kReadOnly},
     {"SceneryCfgHeldForReading", [](Simulator& sim) { sim.Hold(sim.Config(), FILE_SHARE_READ); },
