@@ -234,6 +234,7 @@ TEST(SaveFaults, EveryFailingCallLeavesTheOldFileOrTheWholeCopy) {
     const std::string config = "[area.7]\nTitle=Caf\xe9\rLayer=9\r\n\x1a trailing";
     const std::string earlier = "an earlier library\r\n";
     const std::wstring destination = kFolder + L"\\Mine.cbi";
+    const std::wstring leftover = L"Mine.cbi.2.sceneryswitch-tmp";
     MemoryFileSystem files;
     SaveOutcome outcome = SaveOutcome::Saved;
     ForEachFailingCall(
@@ -242,6 +243,7 @@ TEST(SaveFaults, EveryFailingCallLeavesTheOldFileOrTheWholeCopy) {
             files = MemoryFileSystem();
             files.AddFile(kConfig, config);
             files.AddFile(destination, earlier);
+            files.AddFile(kFolder + L"\\" + leftover, "half a copy");
             return files;
         },
         [&](FileSystem& faulty) {
@@ -259,7 +261,12 @@ TEST(SaveFaults, EveryFailingCallLeavesTheOldFileOrTheWholeCopy) {
             EXPECT_TRUE(saved == earlier || saved == config);
             EXPECT_EQ(files.Bytes(kConfig), config);
             EXPECT_EQ(files.OpenHandles(), 0u);
-            EXPECT_EQ(files.Names(kFolder), NamesOf({L"Mine.cbi", L"scenery.cfg"}))
+            // A killed save's copy goes, unless the failure came before it went.
+            std::set<std::wstring> names = files.Names(kFolder);
+            if (!run.message.empty() || outcome != SaveOutcome::Saved ||
+                run.failedCall == "ListFiles" || run.failedCall.starts_with("Delete"))
+                names.erase(leftover);
+            EXPECT_EQ(names, NamesOf({L"Mine.cbi", L"scenery.cfg"}))
                 << "a temporary file was left behind";
         });
 }
