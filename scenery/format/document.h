@@ -23,11 +23,15 @@ public:
         bool operator==(const Range&) const = default;
     };
 
-    // One area's section and the values an edit or a view needs, as byte ranges into Text().
+    // One area's section and the values an edit or a view needs, as byte ranges into Text(). A
+    // value is its bytes as they stand, a CR that the line rule drops included; of a key given
+    // twice, the last counts, as the area reader takes it.
     struct Area {
-        Range section; // its header line up to the next section's header, its line ends included
-        Range number;  // the digits of the header's number: "012" in "[Area.012]"
-        Range title;   // the values after "=", blanks trimmed, of Title=, Local=, Active=, Layer=
+        // Its header line up to the next section's header or the end mark, its line ends and
+        // trailing blank lines included.
+        Range section;
+        Range number; // the digits of the header's number: "012" in "[Area.012]"
+        Range title;  // the values after "=", blanks trimmed, of Title=, Local=, Active=, Layer=
         Range local;
         Range active;
         Range layer;
