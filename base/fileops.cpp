@@ -15,6 +15,12 @@ namespace {
 
 constexpr std::uint32_t kCopyBlockSize = 64 * 1024;
 
+std::wstring WithoutTrailingDots(std::wstring path) {
+    while (!path.empty() && (path.back() == L'.' || path.back() == L' '))
+        path.pop_back();
+    return path;
+}
+
 } // namespace
 
 void Check(SystemError error, const std::string& doing) {
@@ -99,6 +105,14 @@ void CopyInto(FileSystem& files, const std::wstring& source, PendingFile& copy) 
     Check(original.Close());
     Check(files.SetLastWriteTime(copy.Handle(), lastWrite));
     Check(copy.Complete());
+}
+
+bool IsSameFile(FileSystem& files, const std::wstring& a, const std::wstring& b) {
+    FileIdentity identityOfA, identityOfB;
+    if (files.GetIdentity(a, identityOfA) == 0 && files.GetIdentity(b, identityOfB) == 0)
+        return identityOfA == identityOfB;
+    return SameTextIgnoringCase(WithoutTrailingDots(ResolvePath(L"", a)),
+                                WithoutTrailingDots(ResolvePath(L"", b)));
 }
 
 bool IsFile(FileSystem& files, const std::wstring& path, std::uint32_t* attributes) {

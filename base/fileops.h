@@ -150,6 +150,11 @@ std::optional<CopyFailure> CopyBytes(FileSystem& files, FileHandle from, Pending
 // last-write time. Raises the I/O error of the first call that fails.
 void CopyInto(FileSystem& files, const std::wstring& source, PendingFile& copy);
 
+// True when the full paths `a` and `b` name one file, however spelled: by FileIdentity when both
+// exist, else by the paths' text in any case, trailing dots and spaces dropped as Windows drops
+// them ("scenery.cfg." opens scenery.cfg).
+bool IsSameFile(FileSystem& files, const std::wstring& a, const std::wstring& b);
+
 // True when `path` names an existing file, not a folder.
 bool IsFile(FileSystem& files, const std::wstring& path, std::uint32_t* attributes = nullptr);
 

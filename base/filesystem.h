@@ -18,6 +18,15 @@ struct FileEntry {
     bool operator==(const FileEntry&) const = default;
 };
 
+// What tells one file from every other, whatever path names it (another drive letter mapped to the
+// same folder, a short 8.3 name, a hard link): its volume's serial number and its index on that
+// volume, as GetFileInformationByHandle gives them. A file keeps it through a rename.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -37,6 +46,7 @@ public:
     virtual SystemError Write(FileHandle file, const void* data, std::uint32_t size) = 0;
     virtual SystemError Flush(FileHandle file) = 0;
     virtual SystemError Close(FileHandle file) = 0;
+    virtual SystemError GetSize(FileHandle file, std::uint64_t& size) = 0;
     // Last-write times as FILETIME values: 100 ns units since 1601, UTC.
     virtual SystemError GetLastWriteTime(FileHandle file, std::uint64_t& time) = 0;
     virtual SystemError SetLastWriteTime(FileHandle file, std::uint64_t time) = 0;
@@ -59,6 +69,9 @@ public:
     // against drive C:'s own), "." and ".." parts, "/", trailing dots and spaces dealt with, and
     // the short 8.3 parts of an existing path given their long names.
     virtual SystemError GetFullPath(const std::wstring& path, std::wstring& full) = 0;
+    // The identity of the file or folder at `path`. Asks for no access and shares everything, so
+    // that it works while other programs hold the file, whatever they let others do.
+    virtual SystemError GetIdentity(const std::wstring& path, FileIdentity& identity) = 0;
 };
 
 // The real file system.

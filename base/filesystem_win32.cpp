@@ -84,6 +84,14 @@ public:
 
     SystemError Close(FileHandle file) override { return CloseHandle(file) ? 0 : LastError(); }
 
+    SystemError GetSize(FileHandle file, std::uint64_t& size) override {
+        LARGE_INTEGER found;
+        if (!GetFileSizeEx(file, &found))
+            return LastError();
+        size = static_cast<std::uint64_t>(found.QuadPart);
+        return 0;
+    }
+
     SystemError GetLastWriteTime(FileHandle file, std::uint64_t& time) override {
         FILETIME lastWrite;
         if (!GetFileTime(file, nullptr, nullptr, &lastWrite))
@@ -153,6 +161,24 @@ public:
             }) != 0)
             full = std::move(made);
         return 0;
+    }
+
+    SystemError GetIdentity(const std::wstring& path, FileIdentity& identity) override {
+        // Backup semantics, so that a folder opens too.
+        const HANDLE handle =
+            CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return LastError();
+        BY_HANDLE_FILE_INFORMATION information;
+        const SystemError error =
+            GetFileInformationByHandle(handle, &information) ? 0 : LastError();
+        CloseHandle(handle);
+        if (error == 0)
+            identity = {information.dwVolumeSerialNumber,
+                        (std::uint64_t{information.nFileIndexHigh} << 32) |
+                            information.nFileIndexLow};
+        return error;
     }
 };
 

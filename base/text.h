@@ -18,6 +18,10 @@ bool LessIgnoringCase(std::wstring_view a, std::wstring_view b);
 // True when `text` ends in `ending`, ASCII letters in any case.
 bool EndsWithIgnoringCase(std::wstring_view text, std::wstring_view ending);
 
+// True when `bytes` are well-formed UTF-8 holding at least one character beyond ASCII: text that
+// an editor saved as UTF-8, which plain ASCII and ANSI text beyond ASCII almost never are.
+bool IsUtf8BeyondAscii(std::string_view bytes);
+
 // The text of an error report: `message` with a full stop, unless it is empty or already ends in
 // "." or in a character that sorts below it (a space, "!", ",", "-", ")"...).
 std::wstring ErrorBoxText(std::wstring message);

@@ -9,3 +9,6 @@ std::wstring FromUtf8(std::string_view text);
 
 // Scenery configurations are text in the system's ANSI code page, as the simulator reads them.
 std::wstring FromAnsi(std::string_view text);
+// `text` in the ANSI code page into `ansi`; false when a character has no form there (none is
+// replaced by a look-alike or a question mark), and then `ansi` says nothing.
+bool ToAnsi(std::wstring_view text, std::string& ansi);

@@ -35,3 +35,20 @@ std::wstring FromUtf8(std::string_view text) {
 std::wstring FromAnsi(std::string_view text) {
     return ToWide(CP_ACP, text);
 }
+
+bool ToAnsi(std::wstring_view text, std::string& ansi) {
+    ansi.clear();
+    if (text.empty())
+        return true;
+    // No best fit: a character without its own byte is refused, not written as a look-alike.
+    BOOL usedDefault = FALSE;
+    const int size =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(),
+                            static_cast<int>(text.size()), nullptr, 0, nullptr, &usedDefault);
+    if (size <= 0 || usedDefault)
+        return false;
+    ansi.resize(static_cast<size_t>(size));
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
+                        ansi.data(), size, nullptr, &usedDefault);
+    return !usedDefault;
+}

@@ -14,10 +14,12 @@ struct VerbName {
 };
 
 constexpr std::array kVerbs = {
-    VerbName{L"list", Verb::List, 0, 0},       VerbName{L"install", Verb::Install, 1, 1},
-    VerbName{L"restore", Verb::Restore, 0, 1}, VerbName{L"save", Verb::Save, 1, 1},
-    VerbName{L"check", Verb::Check, 0, 1},     VerbName{L"status", Verb::Status, 0, 0},
-    VerbName{L"diff", Verb::Diff, 1, 2},       VerbName{L"add", Verb::Add, 2, 1 << 20},
+    VerbName{L"list", Verb::List, 0, 0},           VerbName{L"install", Verb::Install, 1, 1},
+    VerbName{L"restore", Verb::Restore, 0, 1},     VerbName{L"save", Verb::Save, 1, 1},
+    VerbName{L"check", Verb::Check, 0, 1},         VerbName{L"status", Verb::Status, 0, 0},
+    VerbName{L"diff", Verb::Diff, 1, 2},           VerbName{L"add", Verb::Add, 2, 1 << 20},
+    VerbName{L"enable", Verb::Enable, 2, 1 << 20}, VerbName{L"disable", Verb::Disable, 2, 1 << 20},
+    VerbName{L"remove", Verb::Remove, 2, 1 << 20}, VerbName{L"move", Verb::Move, 2, 2},
     VerbName{L"history", Verb::History, 0, 0},
 };
 
@@ -63,6 +65,24 @@ ParsedArguments ParseArguments(const std::vector<std::wstring>& arguments) {
             command.force = true;
         } else if (argument == L"--start") {
             command.start = true;
+        } else if (argument == L"--top" || argument == L"--bottom" || argument == L"--above" ||
+                   argument == L"--below" || argument.starts_with(L"--above=") ||
+                   argument.starts_with(L"--below=")) {
+            if (command.moveTo != MoveTo::Unset && error.empty())
+                error = L"give one of --above, --below, --top and --bottom";
+            const std::wstring option = argument.substr(0, argument.find(L'='));
+            command.moveTo = option == L"--top"      ? MoveTo::Top
+                             : option == L"--bottom" ? MoveTo::Bottom
+                             : option == L"--above"  ? MoveTo::Above
+                                                     : MoveTo::Below;
+            if (option == L"--above" || option == L"--below") {
+                if (argument == option)
+                    command.other = ++i < arguments.size() ? arguments[i] : L"";
+                else
+                    command.other = argument.substr(option.size() + 1);
+                if (command.other->empty() && error.empty())
+                    error = option + L" needs an AREA";
+            }
         } else if (argument == L"--folder" || argument.starts_with(L"--folder=")) {
             if (command.folder && error.empty())
                 error = L"--folder is given twice";
@@ -112,6 +132,10 @@ ParsedArguments ParseArguments(const std::vector<std::wstring>& arguments) {
         return UsageError(L"--from is only for add");
     if (command.start && command.verb != Verb::Install)
         return UsageError(L"--start is only for install");
+    if (command.moveTo != MoveTo::Unset && command.verb != Verb::Move)
+        return UsageError(L"--above, --below, --top and --bottom are only for move");
+    if (command.verb == Verb::Move && command.moveTo == MoveTo::Unset)
+        return UsageError(L"move needs --above OTHER, --below OTHER, --top or --bottom");
     if (command.verb == Verb::Restore && given == 1) {
         command.entry = EntryNumber(words[1]);
         if (!command.entry)
@@ -153,7 +177,18 @@ std::wstring HelpText() {
            L"  add LIBRARY AREA... [--from SOURCE]\n"
            L"                    copy each AREA (a title or a Local= folder) from SOURCE (or\n"
            L"                    scenery.cfg) to the end of LIBRARY\n"
+           L"  enable LIBRARY AREA...\n"
+           L"                    turn each AREA of LIBRARY on (Active=TRUE)\n"
+           L"  disable LIBRARY AREA...\n"
+           L"                    turn each AREA of LIBRARY off (Active=FALSE)\n"
+           L"  remove LIBRARY AREA...\n"
+           L"                    take each AREA out of LIBRARY\n"
+           L"  move LIBRARY AREA (--above OTHER | --below OTHER | --top | --bottom)\n"
+           L"                    put AREA right above or below the area OTHER in FS9's\n"
+           L"                    priority order, or at its top or bottom\n"
            L"\n"
+           L"add, enable, disable, remove and move change a library and nothing else; they\n"
+           L"refuse scenery.cfg: change a library, then install it.\n"
            L"install refuses when scenery.cfg holds areas that no library holds, as an add-on\n"
            L"installer leaves them; keep them with save or add first, or use --force.\n"
            L"install and restore refuse while a NewScenery.cfg stands beside scenery.cfg:\n"
@@ -170,10 +205,14 @@ std::wstring HelpText() {
            L"  --from SOURCE     where add takes its areas from\n"
            L"  --start           after install, start fs9.exe from the simulator folder, also\n"
            L"                    when the library was installed already\n"
+           L"  --above OTHER, --below OTHER, --top, --bottom\n"
+           L"                    where move puts AREA; the top of FS9's list, priority 1, is\n"
+           L"                    the last area of the file\n"
            L"  --help, -h, /?, --version\n"
            L"\n"
            L"LIBRARY, OTHER and SOURCE are a file name in the simulator folder, with or without\n"
-           L"its .cbi ending, or a path to a file anywhere; save takes a name only.\n"
+           L"its .cbi ending, or a path to a file anywhere; save takes a name only. AREA, and\n"
+           L"OTHER of move, is an area's title or its Local= folder, in any letter case.\n"
            L"\n"
            L"Exit codes:\n"
            L"  0  done; check found no problems; diff found no differences; the library was\n"

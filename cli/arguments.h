@@ -16,17 +16,38 @@ enum ExitCode : int {
     kExitNotStarted = 4, // install --start switched, but the simulator did not start
 };
 
-enum class Verb { List, Install, Restore, Save, Check, Status, Diff, Add, History, Help, Version };
+enum class Verb {
+    List,
+    Install,
+    Restore,
+    Save,
+    Check,
+    Status,
+    Diff,
+    Add,
+    History,
+    Enable,
+    Disable,
+    Remove,
+    Move,
+    Help,
+    Version
+};
+
+// Where move puts its AREA: --above OTHER, --below OTHER, --top or --bottom.
+enum class MoveTo { Unset, Above, Below, Top, Bottom };
 
 struct Command {
     Verb verb = Verb::Help;
-    std::optional<std::wstring> library; // install, save, diff, add: always; check: when given
+    std::optional<std::wstring> library; // all but list, restore, status; check: when given
     std::optional<std::wstring> folder;  // --folder DIR
     bool force = false;                  // --force: save may overwrite, install may lose areas
-    std::vector<std::wstring> names;     // diff: OTHER, when given; add: the AREAs
+    std::vector<std::wstring> names;     // diff: OTHER, when given; add and the edits: AREAs
     std::optional<std::wstring> from;    // --from SOURCE, for add
     bool start = false;                  // --start: install starts the simulator afterwards
     std::optional<size_t> entry;         // restore N: the history entry, from 1
+    MoveTo moveTo = MoveTo::Unset;       // move: where AREA goes
+    std::optional<std::wstring> other;   // move --above or --below: OTHER
 };
 
 // A command, or the usage error that stops it (`error` set, `command` meaningless).

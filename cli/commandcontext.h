@@ -50,6 +50,10 @@ int RunDiff(CommandContext& context);
 
 // Editing (editcommands.cpp).
 int RunAdd(CommandContext& context);
+int RunEnable(CommandContext& context);
+int RunDisable(CommandContext& context);
+int RunRemove(CommandContext& context);
+int RunMove(CommandContext& context);
 
 // The history of scenery.cfg (historycommands.cpp).
 int RunHistory(CommandContext& context);

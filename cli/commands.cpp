@@ -32,6 +32,14 @@ int Run(CommandContext& context) {
         return RunAdd(context);
     case Verb::History:
         return RunHistory(context);
+    case Verb::Enable:
+        return RunEnable(context);
+    case Verb::Disable:
+        return RunDisable(context);
+    case Verb::Remove:
+        return RunRemove(context);
+    case Verb::Move:
+        return RunMove(context);
     case Verb::Help:
     case Verb::Version:
         break;

@@ -8,15 +8,75 @@
 #include "base/widetext.h"
 #include "cli/console.h"
 #include "scenery/editing/add.h"
+#include "scenery/editing/edits.h"
+
+namespace {
+
+// Runs `edit` on the library the command names and prints what it did to each area.
+template <typename Edit> int RunEdit(CommandContext& context, Edit edit) {
+    const std::wstring library = context.ReadableLibrary(*context.command.library);
+    const std::wstring shown = context.Shown(*context.command.library, library);
+    const LibraryEdit done =
+        NamingFile("Cannot change " + ToUtf8(library), [&] { return edit(library); });
+    for (const std::wstring& line : DescribeLibraryEdit(done, shown))
+        context.console.Out(line);
+    return kExitDone;
+}
+
+int RunAreaEdit(CommandContext& context, AreaEdit edit) {
+    return RunEdit(context, [&](const std::wstring& library) {
+        return EditAreas(context.files, context.folder, library, edit, context.command.names);
+    });
+}
+
+MovePlace PlaceOf(MoveTo moveTo) {
+    switch (moveTo) {
+    case MoveTo::Above:
+        return MovePlace::Above;
+    case MoveTo::Below:
+        return MovePlace::Below;
+    case MoveTo::Bottom:
+        return MovePlace::Bottom;
+    case MoveTo::Top:
+    case MoveTo::Unset:
+        break;
+    }
+    return MovePlace::Top;
+}
+
+} // namespace
 
 int RunAdd(CommandContext& context) {
     const std::wstring library = context.ReadableLibrary(*context.command.library);
     const std::wstring source = context.ConfigOr(context.command.from);
     const std::wstring shown = context.Shown(*context.command.library, library);
+    bool installed = false;
     const std::vector<AddedArea> added = NamingFile("Cannot add areas to " + ToUtf8(library), [&] {
-        return AddAreas(context.files, context.folder, library, source, context.command.names);
+        return AddAreas(context.files, context.folder, library, source, context.command.names,
+                        &installed);
     });
     for (const AddedArea& area : added)
         context.console.Out(DescribeAddedArea(area, shown));
+    if (installed)
+        context.console.Out(DescribeInstalledLibraryEdited(shown));
     return kExitDone;
+}
+
+int RunEnable(CommandContext& context) {
+    return RunAreaEdit(context, AreaEdit::Enable);
+}
+
+int RunDisable(CommandContext& context) {
+    return RunAreaEdit(context, AreaEdit::Disable);
+}
+
+int RunRemove(CommandContext& context) {
+    return RunAreaEdit(context, AreaEdit::Remove);
+}
+
+int RunMove(CommandContext& context) {
+    return RunEdit(context, [&](const std::wstring& library) {
+        return MoveArea(context.files, context.folder, library, context.command.names.front(),
+                        PlaceOf(context.command.moveTo), context.command.other.value_or(L""));
+    });
 }

@@ -1,198 +1,90 @@
 #include "scenery/editing/add.h"
 
 #include <algorithm>
-#include <limits>
-#include <map>
-#include <memory>
-#include <unordered_map>
+#include <optional>
+#include <unordered_set>
 
 #include "base/error.h"
 #include "base/fileops.h"
 #include "base/path.h"
 #include "base/text.h"
 #include "base/widetext.h"
-#include "scenery/format/linereader.h"
-#include "scenery/format/linerule.h"
+#include "scenery/editing/edits.h"
+#include "scenery/editing/picking.h"
+#include "scenery/files/installed.h"
+#include "scenery/files/libraryfile.h"
+#include "scenery/files/simulatorfiles.h"
 #include "scenery/format/renumber.h"
-
-namespace {
-
-constexpr size_t kCandidatesShown = 10;
-constexpr char kLineEnd[] = "\r\n";
-
-bool Contains(std::wstring_view text, std::wstring_view part) {
-    if (part.size() > text.size())
-        return false;
-    for (size_t at = 0; at + part.size() <= text.size(); ++at)
-        if (SameTextIgnoringCase(text.substr(at, part.size()), part))
-            return true;
-    return false;
-}
-
-std::wstring Listed(const std::vector<const KeyedArea*>& areas) {
-    std::wstring text;
-    for (size_t i = 0; i < areas.size() && i < kCandidatesShown; ++i)
-        text += L"\n  " + FromAnsi(areas[i]->area.header) + L" " + DescribeArea(*areas[i]);
-    if (areas.size() > kCandidatesShown)
-        text += L"\n  and " + std::to_wstring(areas.size() - kCandidatesShown) + L" more";
-    return text;
-}
-
-// The area `name` picks, or the reason why it picks none.
-const KeyedArea* Pick(const std::vector<KeyedArea>& source, const std::wstring& simulatorFolder,
-                      const std::wstring& name, const std::wstring& sourceName,
-                      std::wstring& refusal) {
-    const std::wstring folderKey = AreaKeys(simulatorFolder).Of(name, L"");
-    std::vector<const KeyedArea*> matches;
-    for (const KeyedArea& area : source)
-        if (SameTextIgnoringCase(area.Title(), name) ||
-            (!area.area.local.empty() && area.key == folderKey))
-            matches.push_back(&area);
-    if (matches.size() == 1)
-        return matches.front();
-    if (matches.empty()) {
-        for (const KeyedArea& area : source)
-            if (Contains(area.Title(), name) || Contains(area.Local(), name))
-                matches.push_back(&area);
-        refusal = L"No area of " + sourceName + L" has the title or folder \"" + name + L"\"";
-        if (!matches.empty())
-            refusal += L"; these hold it:" + Listed(matches);
-    } else {
-        refusal = L"\"" + name + L"\" names " + std::to_wstring(matches.size()) + L" areas of " +
-                  sourceName + L"; name one by its folder:" + Listed(matches);
-    }
-    return nullptr;
-}
-
-// Copies `size` bytes of the open file `from` into `to`; all that is left when `size` is the
-// largest value.
-void CopyPart(FileSystem& files, FileHandle from, std::uint64_t size, PendingFileSink& to) {
-    constexpr std::uint32_t kBlock = 64 * 1024;
-    const std::unique_ptr<char[]> buffer(new char[kBlock]);
-    while (size > 0) {
-        std::uint32_t got = 0;
-        Check(files.Read(from, buffer.get(), std::uint32_t(std::min<std::uint64_t>(size, kBlock)),
-                         got));
-        if (got == 0)
-            return;
-        to.Write(buffer.get(), got);
-        size -= got;
-    }
-}
-
-// The lines of the chosen areas of the file at `path`, each area's trailing blank lines left out.
-// Each area is chosen once, so no two start at one line; reading stops after the last of them.
-std::vector<std::vector<std::string>> SectionLines(FileSystem& files, const std::wstring& path,
-                                                   const std::vector<const KeyedArea*>& areas) {
-    std::map<std::uint64_t, size_t> starts; // first line -> the area starting there
-    std::uint64_t lastLine = 0;
-    for (size_t i = 0; i < areas.size(); ++i) {
-        starts[areas[i]->area.firstLine] = i;
-        lastLine = std::max(lastLine, areas[i]->area.lastLine);
-    }
-    std::vector<std::vector<std::string>> sections(areas.size());
-    OpenFile file(files);
-    Check(file.OpenForReading(path));
-    FileSource source(files, file.Handle());
-    LineReader lines(source);
-    std::string line;
-    std::vector<std::string>* section = nullptr; // the one the current line belongs to
-    std::uint64_t sectionEnd = 0;
-    for (std::uint64_t number = 1; number <= lastLine && lines.Next(line); ++number) {
-        if (const auto at = starts.find(number); at != starts.end()) {
-            section = &sections[at->second];
-            sectionEnd = areas[at->second]->area.lastLine;
-        }
-        if (!section)
-            continue;
-        section->push_back(line);
-        if (number == sectionEnd)
-            section = nullptr;
-    }
-    Check(file.Close());
-    for (std::vector<std::string>& kept : sections)
-        while (!kept.empty() && kept.back().empty())
-            kept.pop_back();
-    return sections;
-}
-
-} // namespace
 
 std::vector<AddedArea> AddAreas(FileSystem& files, const std::wstring& simulatorFolder,
                                 const std::wstring& libraryPath, const std::wstring& sourcePath,
-                                const std::vector<std::wstring>& names) {
-    LibraryFacts facts;
-    const std::vector<KeyedArea> library =
-        ReadAllAreas(files, simulatorFolder, libraryPath, &facts);
+                                const std::vector<std::wstring>& names, bool* installed) {
+    CheckEditableLibrary(files, simulatorFolder, libraryPath);
+    HeldLibrary library(files, libraryPath);
+    LibraryDocument& document = library.Document();
+    // Both held until the library's new text is in place; a source that is the library itself is
+    // the one document.
+    std::optional<HeldLibrary> heldSource;
+    if (!IsSameFile(files, libraryPath, sourcePath))
+        heldSource.emplace(files, sourcePath);
+    const LibraryDocument& sourceDocument = heldSource ? heldSource->Document() : document;
+    const DocumentAreas source(sourceDocument, simulatorFolder);
+    const DocumentAreas held(document, simulatorFolder);
     const std::wstring libraryName(FileNameOfPath(libraryPath));
-    if (const std::wstring problem = DescribeNonLibrary(facts, libraryName); !problem.empty())
-        throw Error(ToUtf8(problem));
-    const std::vector<KeyedArea> source = ReadLibraryAreas(files, simulatorFolder, sourcePath);
     const std::wstring sourceName(FileNameOfPath(sourcePath));
 
-    std::unordered_map<std::wstring, const KeyedArea*> held; // the library's, then the added
-    for (const KeyedArea& area : library)
-        held.try_emplace(area.key, &area);
-    std::vector<const KeyedArea*> chosen;
+    std::vector<std::optional<std::size_t>> picks;
+    std::vector<std::wstring> refusalsOf(names.size());
+    std::unordered_set<std::wstring> wanted;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        picks.push_back(source.Pick(names[i], sourceName, refusalsOf[i]));
+        if (picks.back())
+            wanted.insert(source.Key(*picks.back()));
+    }
+    // The library's areas are looked at once, for the keys of the areas picked.
+    std::unordered_set<std::wstring> heldKeys;
+    for (std::size_t i = 0; i < document.AreaCount() && !wanted.empty(); ++i)
+        if (std::wstring key = held.Key(i); wanted.count(key) != 0)
+            heldKeys.insert(std::move(key));
+
+    // The text to copy: a UTF-8 source's converted into an ANSI library's code page.
+    const bool convert = source.IsUtf8() && !held.IsUtf8();
+    std::vector<std::size_t> chosen;
+    std::vector<std::string> sections;
     std::wstring refusals;
-    for (const std::wstring& name : names) {
-        std::wstring refusal;
-        const KeyedArea* area = Pick(source, simulatorFolder, name, sourceName, refusal);
-        if (area && std::find(chosen.begin(), chosen.end(), area) != chosen.end())
-            continue; // named twice: added once
-        if (area) {
-            const auto [at, isNew] = held.try_emplace(area->key, area);
-            if (isNew) {
-                chosen.push_back(area);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::wstring refusal = refusalsOf[i];
+        if (const std::optional<std::size_t> area = picks[i]) {
+            if (std::find(chosen.begin(), chosen.end(), *area) != chosen.end())
+                continue; // named twice: added once
+            std::string section(sourceDocument.Section(*area));
+            if (!heldKeys.insert(source.Key(*area)).second) {
+                refusal = libraryName + L" holds " + source.Describe(*area) + L" already";
+            } else if (convert && !ToAnsi(FromUtf8(section), section)) {
+                refusal = L"Cannot add " + source.Describe(*area) + L" to " + libraryName +
+                          L": its text holds characters that " + libraryName +
+                          L"'s ANSI text cannot hold";
+            } else {
+                chosen.push_back(*area);
+                sections.push_back(std::move(section));
                 continue;
             }
-            refusal = libraryName + L" holds " + DescribeArea(*area) + L" already";
         }
         refusals += (refusals.empty() ? L"" : L"\n") + refusal;
     }
     if (!refusals.empty())
         throw Error(ToUtf8(refusals));
 
-    std::uint32_t attributes = 0;
-    if (!IsFile(files, libraryPath, &attributes))
-        RaiseIoError(kErrorFileNotFound);
-    CheckReplaceable(files, libraryPath, attributes);
-    const std::vector<std::vector<std::string>> sections = SectionLines(files, sourcePath, chosen);
-
-    PendingFile written(files, libraryPath);
-    Check(written.Create(/*shareRead=*/false));
-    PendingFileSink out(written);
-    OpenFile original(files);
-    Check(original.OpenForReading(libraryPath));
-    CopyPart(files, original.Handle(), facts.contentSize, out);
-    if (!facts.contentEnded)
-        out.Write(kLineEnd);
+    const bool wasInstalled =
+        IsInstalledLibrary(files, SimulatorFiles(simulatorFolder).Config(), libraryPath);
     std::vector<AddedArea> added;
-    std::uint64_t number = facts.highestNumber;
-    for (size_t i = 0; i < chosen.size(); ++i) {
-        if (i > 0 || !facts.lastLineEmpty)
-            out.Write(kLineEnd); // a blank line before each area, as FS9 writes them
-        added.push_back({*chosen[i], ++number});
-        for (const std::string& line : sections[i]) {
-            switch (ClassifyLine(line)) {
-            case LineKind::AreaHeader:
-                out.Write("[Area." + ZeroPadNumber(std::int64_t(number), 3) + "]");
-                break;
-            case LineKind::Layer:
-                out.Write("Layer=" + std::to_string(number));
-                break;
-            case LineKind::Other:
-                out.Write(line);
-                break;
-            }
-            out.Write(kLineEnd);
-        }
+    for (const std::string& section : sections) {
+        const std::size_t index = document.Append(section);
+        added.push_back({held.Keyed(index), document.Number(index)});
     }
-    // The end mark and what follows it stay at the end.
-    CopyPart(files, original.Handle(), std::numeric_limits<std::uint64_t>::max(), out);
-    Check(original.Close());
-    Check(written.Complete());
-    Check(written.PutInPlace());
+    library.Save();
+    if (installed)
+        *installed = wasInstalled;
     return added;
 }
 

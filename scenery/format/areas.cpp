@@ -65,6 +65,7 @@ public:
         while (Read(buffer.get(), kDrainBlockSize) != 0) {
         }
         EndTailLine();
+        facts_.crOnlyLineEnds = contentCr_ && linesBefore_ == 0;
         facts_.utf16Mark = start_.starts_with("\xff\xfe") || start_.starts_with("\xfe\xff");
         facts_.utf8Mark = start_ == "\xef\xbb\xbf";
     }
@@ -81,6 +82,8 @@ private:
             const size_t content = found ? size_t(static_cast<const char*>(found) - data) : size;
             facts_.contentSize += content;
             linesBefore_ += std::uint64_t(std::count(data, data + content, '\n'));
+            if (!contentCr_ && std::memchr(data, '\r', content))
+                contentCr_ = true;
             if (content > 0)
                 facts_.contentEnded = data[content - 1] == '\n';
             if (!found)
@@ -118,6 +121,7 @@ private:
     LibraryFacts& facts_;
     std::string start_;
     std::uint64_t linesBefore_ = 0;
+    bool contentCr_ = false;
     std::string tailHead_;
 };
 
@@ -215,6 +219,10 @@ std::wstring DescribeNonLibrary(const LibraryFacts& facts, std::wstring_view nam
             text += L"the text after it";
         return text + L" would be lost; remove the mark in a text editor";
     }
+    if (facts.crOnlyLineEnds)
+        return file +
+               L" has line ends of CR alone (old Mac text), which FS9 reads as one long line; "
+               L"save it with Windows line ends (CR LF)";
     if (facts.areas == 0)
         return file + L" holds no [Area] section";
     return {};

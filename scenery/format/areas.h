@@ -40,6 +40,9 @@ struct LibraryFacts {
     int areas = 0;                 // areas before the end mark
     int activeAreas = 0;           // of those, the ones without Active=FALSE
     std::uint64_t highestNumber = 0; // the highest N of the "[Area.N]" headers, 0 for none
+    // The text before the end mark has CRs and no LF: the line ends of old Mac text, which the
+    // line rule drops, so that the whole file reads as one line.
+    bool crOnlyLineEnds = false;
 };
 
 // Reads the areas of a scenery configuration one by one, splitting lines exactly as the
@@ -73,7 +76,8 @@ private:
 };
 
 // Why the file at `name` with these facts is no scenery library, in a player's words, or empty
-// when it is one: empty, saved as UTF-16, holding NUL bytes, text after a Ctrl-Z, or no area.
+// when it is one: empty, saved as UTF-16, holding NUL bytes, text after a Ctrl-Z, line ends of CR
+// alone, or no area.
 std::wstring DescribeNonLibrary(const LibraryFacts& facts, std::wstring_view name);
 
 // Areas' identities, for comparing areas across files: an area's Local= folder resolved against

@@ -20,24 +20,37 @@ public:
         std::uint32_t offset = 0;
         std::uint32_t size = 0;
         bool present = false;
+        bool operator==(const Range&) const = default;
     };
 
-    // One area's section and the values an edit or a view needs, as byte ranges into Text().
+    // One area's section and the values an edit or a view needs, as byte ranges into Text(). A
+    // value is its bytes as they stand, a CR that the line rule drops included; of a key given
+    // twice, the last counts, as the area reader takes it.
     struct Area {
-        Range section; // its header line up to the next section's header, its line ends included
-        Range number;  // the digits of the header's number: "012" in "[Area.012]"
-        Range title;   // the values after "=", blanks trimmed, of Title=, Local=, Active=, Layer=
+        // Its header line up to the next section's header or the end mark, its line ends and
+        // trailing blank lines included.
+        Range section;
+        Range number; // the digits of the header's number: "012" in "[Area.012]"
+        Range title;  // the values after "=", blanks trimmed, of Title=, Local=, Active=, Layer=
         Range local;
         Range active;
         Range layer;
+        bool operator==(const Area&) const = default;
     };
 
     // Takes the bytes of the file `name`; raises Error, in the words install uses
     // (DescribeNonLibrary), when they are no scenery library.
     LibraryDocument(std::string text, std::wstring_view name);
 
+    // The room to reserve for a text of `size` bytes, so that edits grow it in place: a reader
+    // that reserves it keeps the memory of a document near the size of its file.
+    static std::size_t CapacityFor(std::size_t size) { return size + size / 64 + 4096; }
+
     // The text with every edit so far applied: what Save writes.
     const std::string& Text() const { return text_; }
+    // The facts of the text as it was read. The edits keep size, contentSize, contentEnded,
+    // lastLineEmpty, areas, activeAreas and highestNumber up to date; the others tell of the text
+    // as it was read.
     const LibraryFacts& Facts() const { return facts_; }
     const std::vector<Area>& Areas() const { return areas_; }
     std::size_t AreaCount() const { return areas_.size(); }
@@ -50,19 +63,50 @@ public:
     std::string_view Section(std::size_t area) const { return Value(areas_[area].section); }
     // Not "FALSE" in any case, as FS9 reads Active=.
     bool IsActive(std::size_t area) const;
+    // The N of its "[Area.N]" header; 0 for a header of another shape.
+    std::uint64_t Number(std::size_t area) const;
+    // How the text's lines end, and how a changed or new line ends: LF in a text whose lines all
+    // end in LF alone, else CR LF.
+    std::string_view LineEnd() const { return lineEnd_; }
 
-    // Sets Active=TRUE or Active=FALSE, adding the line after the header when the area has none.
+    // The edits change only the lines they are about; every other byte stays. A line they write
+    // ends as LineEnd() says. An unended last line gets its line end when its section is moved or
+    // another section comes after it. The end mark (Ctrl-Z) and what follows stay at the end.
+
+    // Sets Active=TRUE or Active=FALSE, adding the line after the header when the area has none;
+    // changes nothing when the area is so already.
     void SetActive(std::size_t area, bool active);
     // Drops the area's section.
     void Remove(std::size_t area);
     // Moves the area so that it stands at index `to` afterwards, the others keeping their order.
     void Move(std::size_t area, std::size_t to);
     // Adds `section` (an area's lines, as Section() of another document gives them) as the last
-    // area, the highest priority, with the number after the highest; returns its index.
+    // area, the highest priority, with the number after the highest in its header and Layer=;
+    // returns its index. Its trailing blank lines are left out, CRs the line rule drops too, and a
+    // blank line stands before it, as FS9 writes them. The text must be ANSI, as this one is.
     std::size_t Append(std::string_view section);
 
 private:
+    static constexpr std::size_t kNoArea = static_cast<std::size_t>(-1);
+
+    // Finds the areas of the lines in [begin, end) and adds them to areas_.
+    void Scan(std::size_t begin, std::size_t end);
+    // Where the end mark (Ctrl-Z) stands, or the text's end.
+    std::size_t ContentEnd() const;
+    // Replaces `size` bytes at `offset` with `text`. From area `firstMoved` on, every range that
+    // starts at or after the replaced bytes moves with them; the section of area `grown` (or
+    // kNoArea) holds the change and grows or shrinks by it.
+    void Splice(std::size_t offset, std::size_t size, std::string_view text, std::size_t firstMoved,
+                std::size_t grown);
+    // Gives an unended last line its line end.
+    void EndContent();
+    // The facts an edit may change; the highest number too when `numbers`.
+    void UpdateFacts(bool numbers);
+    bool LastLineEmpty() const;
+    std::uint64_t HighestNumber() const;
+
     std::string text_;
     LibraryFacts facts_;
     std::vector<Area> areas_;
+    std::string_view lineEnd_;
 };

@@ -24,18 +24,6 @@ namespace {
 // take it for one of its own.
 constexpr std::wstring_view kPreviousEnding = L".sceneryswitch-previous";
 
-// Windows drops dots and spaces at the end of a name, so "scenery.cfg." opens scenery.cfg.
-std::wstring WithoutTrailingDots(std::wstring path) {
-    while (!path.empty() && (path.back() == L'.' || path.back() == L' '))
-        path.pop_back();
-    return path;
-}
-
-bool NamesFile(const std::wstring& folder, const std::wstring& path, std::wstring_view name) {
-    return SameTextIgnoringCase(WithoutTrailingDots(ResolvePath(folder, path)),
-                                ResolvePath(folder, name));
-}
-
 // Writes the renumbered library into `replacement`, completed.
 void WriteReplacement(FileSystem& files, const std::wstring& libraryPath,
                       const std::wstring& target, PendingFile& replacement) {
@@ -150,11 +138,12 @@ InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& fold
     if (!IsFile(files, target))
         return InstallOutcome::TargetMissing;
 
-    // Installing either file would make the two files one text, and lose the other.
-    if (NamesFile(folder, library, kConfigName))
+    // Installing either file would make the two files one text, and lose the other. By identity,
+    // so that another drive mapping the folder, a short name or a hard link is seen through.
+    if (!library.empty() && IsSameFile(files, library, target))
         throw Error("Cannot install " + ToUtf8(library) +
                     ": it is the scenery.cfg that a library replaces; name a .cbi library");
-    if (NamesFile(folder, library, kBackupName))
+    if (!library.empty() && IsSameFile(files, library, backupPath))
         throw Error(
             "Cannot install " + ToUtf8(library) +
             ": it is the backup of the last switch; \"sceneryswitch-cli restore\" puts it back");
@@ -189,7 +178,7 @@ InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& fold
     const bool backupExists = CheckCanReplaceIfExists(files, backupPath);
 
     // Temporary files a crash left would otherwise use up the temporary names one by one.
-    RemoveLeftoverTemporaries(files, folder);
+    RemoveSwitchLeftovers(files, folder);
 
     // Every new text complete before the first file changes.
     PendingFile replacement(files, target);

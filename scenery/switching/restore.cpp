@@ -7,15 +7,6 @@
 #include "scenery/files/simulatorfiles.h"
 #include "scenery/switching/history.h"
 
-namespace {
-
-// The copy of scenery.old that becomes scenery.cfg. Once scenery.old holds the current text, this
-// file holds the other one alone, so a crash then must not leave it where the clearing of
-// temporaries would delete it.
-constexpr std::wstring_view kRestoringEnding = L".sceneryswitch-restoring";
-
-} // namespace
-
 RestoreOutcome RestoreSceneryConfiguration(FileSystem& files, const std::wstring& folder,
                                            HistoryKeeping* history) {
     const std::wstring target = SimulatorFiles(folder).Config();
@@ -28,9 +19,11 @@ RestoreOutcome RestoreSceneryConfiguration(FileSystem& files, const std::wstring
         return RestoreOutcome::BackupMissing;
     CheckReplaceable(files, target, targetAttributes);
     CheckReplaceable(files, backup, backupAttributes);
-    RemoveLeftoverTemporaries(files, folder);
+    RemoveSwitchLeftovers(files, folder);
 
-    // Both copies first, so that every later step is a rename of a complete file.
+    // Both copies first, so that every later step is a rename of a complete file. Once scenery.old
+    // holds the current text, `restored` holds the other one alone: the clearing of leftovers
+    // keeps such a copy.
     PendingFile restored(files, target, kRestoringEnding);
     CopyInto(files, backup, restored);
     PendingFile replaced(files, backup);

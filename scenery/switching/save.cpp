@@ -4,6 +4,7 @@
 #include "base/fileops.h"
 #include "base/path.h"
 #include "base/widetext.h"
+#include "scenery/files/leftovers.h"
 #include "scenery/files/library.h"
 #include "scenery/files/simulatorfiles.h"
 
@@ -40,6 +41,8 @@ SaveOutcome SaveSceneryConfiguration(FileSystem& files, const std::wstring& fold
         CheckCanReplace(files, destination, attributes);
     }
 
+    // Temporary files a killed save left would otherwise use up the temporary names.
+    RemoveLeftoversOf(files, destination);
     PendingFile copy(files, destination);
     CopyInto(files, target, copy);
     Check(copy.PutInPlace());

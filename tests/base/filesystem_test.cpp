@@ -129,6 +129,33 @@ TEST_P(FileSystemContract, OpenHandlesShareAsWindowsHandlesDo) {
     EXPECT_EQ(Files().GetAttributes(Path(L"b.cbi"), attributes), kErrorFileNotFound);
 }
 
+TEST_P(FileSystemContract, IdentityAndSize) {
+    ASSERT_EQ(MakeFile(Files(), Path(L"a.cbi"), "abc"), 0u);
+    ASSERT_EQ(MakeFile(Files(), Path(L"b.cbi"), "defg"), 0u);
+    MakeFolder(L"Sub");
+    FileIdentity a, spelled, b, moved;
+    ASSERT_EQ(Files().GetIdentity(Path(L"a.cbi"), a), 0u);
+    ASSERT_EQ(Files().GetIdentity(Path(L"Sub\\..\\A.CBI"), spelled), 0u);
+    ASSERT_EQ(Files().GetIdentity(Path(L"b.cbi"), b), 0u);
+    EXPECT_EQ(a, spelled) << "one file by two spellings";
+    EXPECT_NE(a, b);
+    EXPECT_EQ(Files().GetIdentity(Path(L"gone.cbi"), moved), kErrorFileNotFound);
+
+    // Held by a program that lets nobody else in, the file still tells who it is.
+    FileHandle writer = nullptr;
+    ASSERT_EQ(Files().OpenForReplacing(Path(L"b.cbi"), writer), 0u);
+    EXPECT_EQ(Files().GetIdentity(Path(L"b.cbi"), moved), 0u);
+    std::uint64_t size = 0;
+    EXPECT_EQ(Files().GetSize(writer, size), 0u);
+    EXPECT_EQ(size, 4u);
+    Files().Close(writer);
+
+    // A rename keeps it; the file it replaced is gone.
+    ASSERT_EQ(Files().Rename(Path(L"b.cbi"), Path(L"a.cbi")), 0u);
+    ASSERT_EQ(Files().GetIdentity(Path(L"a.cbi"), moved), 0u);
+    EXPECT_EQ(moved, b);
+}
+
 TEST_P(FileSystemContract, WorkingDirectory) {
     const WorkingDirectoryGuard guard(Files());
     ASSERT_EQ(MakeFile(Files(), Path(L"file"), ""), 0u);

@@ -21,6 +21,8 @@ struct ArgumentCase {
     std::optional<std::wstring> from = std::nullopt;
     bool start = false;
     std::optional<size_t> entry = std::nullopt;
+    MoveTo moveTo = MoveTo::Unset;
+    std::optional<std::wstring> other = std::nullopt;
 };
 
 const ArgumentCase kArgumentCases[] = {
@@ -112,6 +114,69 @@ const ArgumentCase kArgumentCases[] = {
      .library = L"Europe",
      .start = true},
     {"StartElsewhere", {L"restore", L"--start"}, L"--start is only for install"},
+    {"EnableSeveral",
+     {L"enable", L"Europe", L"LIRF Rome", L"Addon Scenery\\EGLL"},
+     L"",
+     Verb::Enable,
+     L"Europe",
+     {},
+     false,
+     {L"LIRF Rome", L"Addon Scenery\\EGLL"}},
+    {"Disable",
+     {L"DISABLE", L"Europe", L"Rome"},
+     L"",
+     Verb::Disable,
+     L"Europe",
+     {},
+     false,
+     {L"Rome"}},
+    {"Remove", {L"remove", L"Europe", L"Rome"}, L"", Verb::Remove, L"Europe", {}, false, {L"Rome"}},
+    {"DisableWithoutArea", {L"disable", L"Europe"}, L"disable needs an AREA"},
+    {"RemoveWithoutLibrary", {L"remove"}, L"remove needs a LIBRARY"},
+    {.name = "MoveAbove",
+     .arguments = {L"move", L"Europe", L"Rome", L"--above", L"Paris"},
+     .error = L"",
+     .verb = Verb::Move,
+     .library = L"Europe",
+     .names = {L"Rome"},
+     .moveTo = MoveTo::Above,
+     .other = L"Paris"},
+    {.name = "MoveBelowWithEquals",
+     .arguments = {L"--below=Addon Scenery\\LFPG", L"move", L"Europe", L"Rome"},
+     .error = L"",
+     .verb = Verb::Move,
+     .library = L"Europe",
+     .names = {L"Rome"},
+     .moveTo = MoveTo::Below,
+     .other = L"Addon Scenery\\LFPG"},
+    {.name = "MoveToTheTop",
+     .arguments = {L"move", L"Europe", L"--top", L"Rome"},
+     .error = L"",
+     .verb = Verb::Move,
+     .library = L"Europe",
+     .names = {L"Rome"},
+     .moveTo = MoveTo::Top},
+    {.name = "MoveToTheBottom",
+     .arguments = {L"move", L"Europe", L"Rome", L"--bottom"},
+     .error = L"",
+     .verb = Verb::Move,
+     .library = L"Europe",
+     .names = {L"Rome"},
+     .moveTo = MoveTo::Bottom},
+    {"MoveWithoutPlace",
+     {L"move", L"Europe", L"Rome"},
+     L"move needs --above OTHER, --below OTHER, --top or --bottom"},
+    {"MoveTwoPlaces",
+     {L"move", L"Europe", L"Rome", L"--top", L"--above", L"Paris"},
+     L"give one of --above, --below, --top and --bottom"},
+    {"MoveTwoAreas",
+     {L"move", L"Europe", L"Rome", L"Paris", L"--top"},
+     L"too many arguments: Paris"},
+    {"MoveWithoutArea", {L"move", L"Europe", L"--top"}, L"move needs an AREA"},
+    {"AboveWithoutValue", {L"move", L"Europe", L"Rome", L"--above"}, L"--above needs an AREA"},
+    {"TopElsewhere",
+     {L"disable", L"Europe", L"Rome", L"--top"},
+     L"--above, --below, --top and --bottom are only for move"},
 };
 
 class ArgumentCases : public testing::TestWithParam<ArgumentCase> {};
@@ -129,6 +194,8 @@ TEST_P(ArgumentCases, ParseAsDocumented) {
         EXPECT_EQ(parsed.command.from, c.from);
         EXPECT_EQ(parsed.command.start, c.start);
         EXPECT_EQ(parsed.command.entry, c.entry);
+        EXPECT_EQ(parsed.command.moveTo, c.moveTo);
+        EXPECT_EQ(parsed.command.other, c.other);
     }
 }
 
@@ -138,10 +205,27 @@ TEST(Help, NamesEveryCommandAndExitCode) {
     const std::wstring help = HelpText();
     EXPECT_TRUE(help.starts_with(kUsageLine));
     for (const wchar_t* word :
-         {L"list", L"install LIBRARY", L"restore [N]", L"history", L"save LIBRARY",
-          L"check [LIBRARY]", L"status", L"diff LIBRARY [OTHER]",
-          L"add LIBRARY AREA... [--from SOURCE]", L"--folder DIR", L"--force", L"--start", L"  0 ",
-          L"  1 ", L"  2 ", L"  3 ", L"  4 "})
+         {L"list",
+          L"install LIBRARY",
+          L"restore [N]",
+          L"history",
+          L"save LIBRARY",
+          L"check [LIBRARY]",
+          L"status",
+          L"diff LIBRARY [OTHER]",
+          L"add LIBRARY AREA... [--from SOURCE]",
+          L"enable LIBRARY AREA...",
+          L"disable LIBRARY AREA...",
+          L"remove LIBRARY AREA...",
+          L"move LIBRARY AREA (--above OTHER | --below OTHER | --top | --bottom)",
+          L"--folder DIR",
+          L"--force",
+          L"--start",
+          L"  0 ",
+          L"  1 ",
+          L"  2 ",
+          L"  3 ",
+          L"  4 "})
         EXPECT_NE(help.find(word), std::wstring::npos) << word;
 }
 

@@ -64,6 +64,9 @@ public:
         names_.erase(file);
         return error;
     }
+    SystemError GetSize(FileHandle file, std::uint64_t& size) override {
+        return Call("GetSize", names_[file], [&] { return real_.GetSize(file, size); });
+    }
     SystemError GetLastWriteTime(FileHandle file, std::uint64_t& time) override {
         return Call("GetLastWriteTime", names_[file],
                     [&] { return real_.GetLastWriteTime(file, time); });
@@ -97,6 +100,9 @@ public:
     }
     SystemError GetFullPath(const std::wstring& path, std::wstring& full) override {
         return Call("GetFullPath", path, [&] { return real_.GetFullPath(path, full); });
+    }
+    SystemError GetIdentity(const std::wstring& path, FileIdentity& identity) override {
+        return Call("GetIdentity", path, [&] { return real_.GetIdentity(path, identity); });
     }
 
 private:

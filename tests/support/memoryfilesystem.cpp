@@ -16,18 +16,38 @@ constexpr SystemError kErrorDirectory = 267; // a file where a folder is wanted
 } // namespace
 
 MemoryFileSystem::MemoryFileSystem() {
-    nodes_[Key(L"C:\\")] = Node{L"C:\\", true, {}, kAttributeDirectory, now};
+    nodes_[Key(L"C:\\")] = MakeNode(L"C:\\", true, {}, kAttributeDirectory);
+}
+
+MemoryFileSystem::Node MemoryFileSystem::MakeNode(const std::wstring& full, bool folder,
+                                                  std::string bytes, std::uint32_t attributes) {
+    return Node{full, folder, std::move(bytes), attributes, now, nextIndex_++};
+}
+
+void MemoryFileSystem::MapDrive(wchar_t drive, const std::wstring& folder) {
+    std::wstring key = Key(FullPath(folder));
+    if (key.size() > 3 && key.back() == L'\\')
+        key.pop_back();
+    drives_[FoldCase(drive)] = key;
 }
 
 std::wstring MemoryFileSystem::FullPath(const std::wstring& path) const {
     return ResolvePath(workingDirectory_, path);
 }
 
-std::wstring MemoryFileSystem::Key(const std::wstring& fullPath) {
+std::wstring MemoryFileSystem::Key(const std::wstring& fullPath) const {
     std::wstring key = fullPath;
     for (wchar_t& c : key)
         c = FoldCase(c);
-    return key;
+    if (key.size() < 3 || key[1] != L':' || key[2] != L'\\')
+        return key;
+    const auto drive = drives_.find(key[0]);
+    if (drive == drives_.end())
+        return key;
+    const std::wstring& folder = drive->second;
+    if (key.size() == 3)
+        return folder;
+    return (folder.back() == L'\\' ? folder.substr(0, folder.size() - 1) : folder) + key.substr(2);
 }
 
 std::wstring MemoryFileSystem::ParentKey(const std::wstring& key) {
@@ -45,7 +65,7 @@ std::wstring MemoryFileSystem::AddFolder(const std::wstring& path) {
         return path;
     if (const std::wstring parent = ParentKey(key); !parent.empty())
         AddFolder(FolderOfPath(full));
-    nodes_[key] = Node{full, true, {}, kAttributeDirectory, now};
+    nodes_[key] = MakeNode(full, true, {}, kAttributeDirectory);
     return path;
 }
 
@@ -53,7 +73,7 @@ std::wstring MemoryFileSystem::AddFile(const std::wstring& path, const std::stri
                                        std::uint32_t attributes) {
     const std::wstring full = FullPath(path);
     AddFolder(FolderOfPath(full));
-    nodes_[Key(full)] = Node{full, false, bytes, attributes, now};
+    nodes_[Key(full)] = MakeNode(full, false, bytes, attributes);
     return path;
 }
 
@@ -181,7 +201,7 @@ SystemError MemoryFileSystem::CreateNew(const std::wstring& path, bool shareRead
         return lookup;
     const std::wstring full = FullPath(path);
     const std::wstring key = Key(full);
-    nodes_[key] = Node{full, false, {}, kAttributeNormal, now};
+    nodes_[key] = MakeNode(full, false, {}, kAttributeNormal);
     return Open(key, false, true, false, shareRead ? kShareRead : 0, file);
 }
 
@@ -223,6 +243,14 @@ SystemError MemoryFileSystem::Flush(FileHandle file) {
 
 SystemError MemoryFileSystem::Close(FileHandle file) {
     return handles_.erase(reinterpret_cast<std::uintptr_t>(file)) != 0 ? 0 : kErrorInvalidHandle;
+}
+
+SystemError MemoryFileSystem::GetSize(FileHandle file, std::uint64_t& size) {
+    const Handle* handle = Find(file);
+    if (!handle)
+        return kErrorInvalidHandle;
+    size = nodes_.at(handle->key).bytes.size();
+    return 0;
 }
 
 SystemError MemoryFileSystem::GetLastWriteTime(FileHandle file, std::uint64_t& time) {
@@ -340,5 +368,13 @@ SystemError MemoryFileSystem::SetWorkingDirectory(const std::wstring& folder) {
     if (!node->folder)
         return kErrorDirectory;
     workingDirectory_ = FullPath(folder);
+    return 0;
+}
+
+SystemError MemoryFileSystem::GetIdentity(const std::wstring& path, FileIdentity& identity) {
+    Node* node = nullptr;
+    if (const SystemError error = Find(path, node))
+        return error;
+    identity = {1, node->index};
     return 0;
 }

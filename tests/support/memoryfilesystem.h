@@ -31,6 +31,10 @@ public:
     // The names of the files and folders in `folder`, as they were spelled when created.
     std::set<std::wstring> Names(const std::wstring& folder) const;
 
+    // Makes the drive `drive` (a letter) show the folder `folder`, as a mapped network drive or
+    // SUBST does: "Z:\a.cbi" is then the same file as `folder`\a.cbi, under another full path.
+    void MapDrive(wchar_t drive, const std::wstring& folder);
+
     // Another program's handle on the file at `path`: it reads, and lets others do what `share`
     // says (kShareRead, kShareWrite, kShareDelete). Held until Release.
     FileHandle Hold(const std::wstring& path, unsigned share);
@@ -54,6 +58,7 @@ public:
     SystemError Write(FileHandle file, const void* data, std::uint32_t size) override;
     SystemError Flush(FileHandle file) override;
     SystemError Close(FileHandle file) override;
+    SystemError GetSize(FileHandle file, std::uint64_t& size) override;
     SystemError GetLastWriteTime(FileHandle file, std::uint64_t& time) override;
     SystemError SetLastWriteTime(FileHandle file, std::uint64_t time) override;
     SystemError Rename(const std::wstring& from, const std::wstring& to) override;
@@ -64,6 +69,7 @@ public:
     SystemError GetWorkingDirectory(std::wstring& folder) override;
     SystemError SetWorkingDirectory(const std::wstring& folder) override;
     SystemError GetFullPath(const std::wstring& path, std::wstring& full) override;
+    SystemError GetIdentity(const std::wstring& path, FileIdentity& identity) override;
 
 private:
     struct Node {
@@ -72,6 +78,7 @@ private:
         std::string bytes;
         std::uint32_t attributes = kAttributeNormal;
         std::uint64_t lastWrite = 0;
+        std::uint64_t index = 0; // its FileIdentity's index, kept through a rename
     };
     struct Handle {
         std::wstring key;
@@ -83,7 +90,11 @@ private:
     };
 
     std::wstring FullPath(const std::wstring& path) const;
-    static std::wstring Key(const std::wstring& fullPath);
+    // The full path folded to one case, with a mapped drive replaced by its folder: one key for
+    // each file.
+    std::wstring Key(const std::wstring& fullPath) const;
+    Node MakeNode(const std::wstring& full, bool folder, std::string bytes,
+                  std::uint32_t attributes);
     static std::wstring ParentKey(const std::wstring& key);
     // 0 when `path` names an existing node, else the error a lookup of it gives.
     SystemError Find(const std::wstring& path, Node*& node);
@@ -97,5 +108,7 @@ private:
     std::map<std::wstring, Node> nodes_; // by Key
     std::map<std::uintptr_t, Handle> handles_;
     std::uintptr_t nextHandle_ = 1;
+    std::uint64_t nextIndex_ = 1;
+    std::map<wchar_t, std::wstring> drives_; // a folded drive letter -> the key of its folder
     std::wstring workingDirectory_ = L"C:\\";
 };

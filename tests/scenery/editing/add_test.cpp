@@ -142,7 +142,16 @@ TEST(Add, AFailureAtAnyCallLeavesTheLibraryAsItWas) {
             EXPECT_EQ(error, "") << "no fault fired, yet the add failed";
             break;
         }
-        EXPECT_NE(error, "") << failed << " failed unnoticed";
+        // A call that writes the library cannot fail unnoticed. The others may: a file whose
+        // identity is not told is compared by its path, one that cannot be read is not the
+        // installed library, a leftover that cannot be listed or deleted stays, and the new
+        // file's time read back is only a stamp.
+        const bool writes = failed.starts_with("CreateNew") || failed.starts_with("Write") ||
+                            failed.starts_with("Flush") || failed.starts_with("Rename") ||
+                            failed.starts_with("OpenForReplacing");
+        if (writes) {
+            EXPECT_NE(error, "") << failed << " failed unnoticed";
+        }
     }
 }
 

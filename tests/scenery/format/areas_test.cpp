@@ -129,6 +129,13 @@ const FactsCase kFactsCases[] = {
     {"OnlyAnAreaAfterTheMark", "\x1a" + kArea,
      L"x.cbi has an end-of-file mark (Ctrl-Z) in line 1: 1 area after it would be lost; remove "
      L"the mark in a text editor"},
+    {"CrOnlyLineEnds", "[General]\rTitle=FS9\r\r[Area.001]\rTitle=A\r[Area.002]\rTitle=B\r",
+     L"x.cbi has line ends of CR alone (old Mac text), which FS9 reads as one long line; save it "
+     L"with Windows line ends (CR LF)"},
+    {"CrOnlyFromTheFirstLine", "[Area.001]\rTitle=A\r[Area.002]\rTitle=B",
+     L"x.cbi has line ends of CR alone (old Mac text), which FS9 reads as one long line; save it "
+     L"with Windows line ends (CR LF)"},
+    {"StrayCrsInALibrary", "[Area.001]\r\nTitle=A\rB\r\n", L""},
     {"Utf8MarkIsNoProblem", "\xef\xbb\xbf[General]\r\n" + kArea, L"", true},
 };
 

@@ -107,6 +107,18 @@ TEST(Check, ANonLibraryIsAProblem) {
     EXPECT_EQ(DescribeSummary(report), L"0 areas, 1 problem");
 }
 
+// Old Mac line ends read as one line: said as what they are, not as a file without areas.
+TEST(Check, LineEndsOfCrAloneAreAProblem) {
+    CheckFixture fixture;
+    WriteFileBytes(fixture.Library(), "[General]\rTitle=x\r[Area.001]\rTitle=A\r[Area.002]\r");
+    const CheckReport report =
+        CheckSceneryLibrary(SystemFileSystem(), fixture.sim.Path(), fixture.Library());
+    EXPECT_EQ(report.fileProblems,
+              std::vector<std::wstring>{
+                  L"library.cbi has line ends of CR alone (old Mac text), which FS9 reads as one "
+                  L"long line; save it with Windows line ends (CR LF)"});
+}
+
 TEST(Check, AMissingLibraryIsAnError) {
     CheckFixture fixture;
     EXPECT_EQ(ErrorOf([&] {

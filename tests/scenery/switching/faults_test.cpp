@@ -211,10 +211,22 @@ TEST(RestoreFaults, WhenTheUndoFailsTooTheOldTextStaysWhereNothingDeletesIt) {
     EXPECT_EQ(files.Bytes(kBackup), kCurrent);
     EXPECT_EQ(files.Bytes(stranded), kPrevious);
 
-    // The next replacement clears leftover temporaries, but not this one.
+    // The next replacement and restore clear leftover temporaries, but not this one.
     files.AddFile(kLibraryPath, "[Area.001]\r\n");
     EXPECT_EQ(ReplaceSceneryConfiguration(files, kFolder, kLibraryPath), ReplaceOutcome::Replaced);
+    EXPECT_EQ(RestoreSceneryConfiguration(files, kFolder), RestoreOutcome::Restored);
     EXPECT_EQ(files.Bytes(stranded), kPrevious);
+}
+
+TEST(RestoreFaults, TheCopyAKilledRestoreLeftIsClearedByTheNext) {
+    MemoryFileSystem files;
+    ArrangeSwappable(files);
+    // Killed while copying scenery.old, and before that once more after the copy was complete.
+    files.AddFile(kFolder + L"\\scenery.cfg.1.sceneryswitch-restoring", kPrevious.substr(0, 20));
+    files.AddFile(kFolder + L"\\scenery.cfg.2.sceneryswitch-restoring", kPrevious);
+    EXPECT_EQ(RestoreSceneryConfiguration(files, kFolder), RestoreOutcome::Restored);
+    EXPECT_EQ(files.Names(kFolder), NamesOf({L"scenery.cfg", L"scenery.old"}));
+    EXPECT_EQ(files.Bytes(kConfig), kPrevious);
 }
 
 // Overwriting, so that a failure has an old file to keep: it is its old bytes or the whole copy.
@@ -222,6 +234,7 @@ TEST(SaveFaults, EveryFailingCallLeavesTheOldFileOrTheWholeCopy) {
     const std::string config = "[area.7]\nTitle=Caf\xe9\rLayer=9\r\n\x1a trailing";
     const std::string earlier = "an earlier library\r\n";
     const std::wstring destination = kFolder + L"\\Mine.cbi";
+    const std::wstring leftover = L"Mine.cbi.2.sceneryswitch-tmp";
     MemoryFileSystem files;
     SaveOutcome outcome = SaveOutcome::Saved;
     ForEachFailingCall(
@@ -230,6 +243,7 @@ TEST(SaveFaults, EveryFailingCallLeavesTheOldFileOrTheWholeCopy) {
             files = MemoryFileSystem();
             files.AddFile(kConfig, config);
             files.AddFile(destination, earlier);
+            files.AddFile(kFolder + L"\\" + leftover, "half a copy");
             return files;
         },
         [&](FileSystem& faulty) {
@@ -247,7 +261,12 @@ TEST(SaveFaults, EveryFailingCallLeavesTheOldFileOrTheWholeCopy) {
             EXPECT_TRUE(saved == earlier || saved == config);
             EXPECT_EQ(files.Bytes(kConfig), config);
             EXPECT_EQ(files.OpenHandles(), 0u);
-            EXPECT_EQ(files.Names(kFolder), NamesOf({L"Mine.cbi", L"scenery.cfg"}))
+            // A killed save's copy goes, unless the failure came before it went.
+            std::set<std::wstring> names = files.Names(kFolder);
+            if (!run.message.empty() || outcome != SaveOutcome::Saved ||
+                run.failedCall == "ListFiles" || run.failedCall.starts_with("Delete"))
+                names.erase(leftover);
+            EXPECT_EQ(names, NamesOf({L"Mine.cbi", L"scenery.cfg"}))
                 << "a temporary file was left behind";
         });
 }

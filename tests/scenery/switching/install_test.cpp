@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "base/error.h"
 #include "base/filesystem.h"
@@ -120,6 +123,13 @@ const Refusal kRefusals[] = {
     {"NotASceneryLibrary",
      [](Simulator& sim) { WriteFileBytes(sim.Library(), std::string("\xff\xfe[\0A\0", 6)); },
      L"library.cbi", "library.cbi is saved as Unicode (UTF-16); save it as ANSI text"},
+    {"LineEndsOfCrAlone",
+     [](Simulator& sim) {
+         WriteFileBytes(sim.Library(), "[Area.001]\rTitle=A\r[Area.002]\rTitle=B\r");
+     },
+     L"library.cbi",
+     "library.cbi has line ends of CR alone (old Mac text), which FS9 reads as one long line; "
+     "save it with Windows line ends (CR LF)"},
     {"ReadOnlySceneryCfg", [](Simulator& sim) { SetReadOnly(sim.Config()); }, L"library.cbi",
      "Cannot replace {folder}\\scenery.cfg: " + kReadOnly},
     {"SceneryCfgHeldForReading", [](Simulator& sim) { sim.Hold(sim.Config(), FILE_SHARE_READ); },
@@ -163,6 +173,35 @@ INSTANTIATE_TEST_SUITE_P(OnRealFiles, InstallRefusal, testing::ValuesIn(kRefusal
                          [](const testing::TestParamInfo<Refusal>& info) {
                              return std::string(info.param.name);
                          });
+
+// The same file by a path whose text differs: a hard link, a path of the \\?\ kind, and under
+// Wine the drive Z:, which shows the whole Unix tree.
+TEST(Install, RefusesSceneryCfgAndOldByAnyPathToTheSameFile) {
+    Simulator sim;
+    ASSERT_TRUE(CreateHardLinkW((sim.folder / L"link.cbi").c_str(), sim.Config().c_str(), nullptr));
+    std::vector<std::pair<std::wstring, std::string>> cases = {
+        {sim.folder / L"link.cbi", kIsConfig},
+        {L"\\\\?\\" + sim.Config(), kIsConfig},
+        {L"\\\\?\\" + sim.Backup(), kIsBackup},
+    };
+    using UnixName = char*(__cdecl*)(const wchar_t*);
+    // Through a function type of no arguments, which any function pointer may be cast to.
+    if (const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void (*)()>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")))) {
+        const char* name = unixName(sim.Config().c_str());
+        ASSERT_NE(name, nullptr);
+        std::wstring onZ = L"Z:" + FromUtf8(name);
+        std::replace(onZ.begin(), onZ.end(), L'/', L'\\');
+        cases.push_back({onZ, kIsConfig});
+    }
+    const auto before = SnapshotFiles(sim.folder.Path());
+    for (const auto& [path, why] : cases) {
+        EXPECT_EQ(
+            ErrorOf([&] { InstallSceneryLibrary(SystemFileSystem(), sim.folder.Path(), path); }),
+            "Cannot install " + ToUtf8(path) + why);
+    }
+    EXPECT_EQ(SnapshotFiles(sim.folder.Path()), before);
+}
 
 // Fails each file call of an install in turn, with and without an earlier scenery.old, until a run
 // meets no failure: a failed install leaves every file as it was and names the file it was about;

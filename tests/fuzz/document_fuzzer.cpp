@@ -1,0 +1,137 @@
+// Checks the library document on arbitrary input: it finds the areas the renumbering numbers,
+// with the values the area reader reads; it writes back what it read; its edits undo each other
+// byte for byte; and after every edit its ranges are those a fresh read finds.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "fuzz/renumber_model.h"
+#include "scenery/format/areas.h"
+#include "scenery/format/document.h"
+#include "support/memorystreams.h"
+
+namespace {
+
+void Check(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "document_fuzzer: %s\n", what);
+        std::abort();
+    }
+}
+
+std::string WithoutCr(std::string_view text) {
+    std::string kept;
+    for (const char c : text)
+        if (c != '\r')
+            kept += c;
+    return kept;
+}
+
+bool SameAsRead(const LibraryDocument& document) {
+    const LibraryDocument reread(document.Text(), L"x.cbi");
+    const LibraryFacts& kept = document.Facts();
+    const LibraryFacts& fresh = reread.Facts();
+    return document.Areas() == reread.Areas() && kept.size == fresh.size &&
+           kept.contentSize == fresh.contentSize && kept.contentEnded == fresh.contentEnded &&
+           kept.lastLineEmpty == fresh.lastLineEmpty && kept.areas == fresh.areas &&
+           kept.activeAreas == fresh.activeAreas && kept.highestNumber == fresh.highestNumber;
+}
+
+// The areas are those the renumbering numbers: each header stands in the line that the
+// renumbering makes "[Area.N]", N counting the document's areas, and there are no others.
+void CheckAgainstRenumbering(const LibraryDocument& document, std::string_view input) {
+    const std::string renumbered = RenumberModel(input);
+    std::vector<std::size_t> headerLines; // of the renumbered text, from 0
+    std::size_t line = 0;
+    for (std::size_t at = 0; at < renumbered.size(); ++line) {
+        if (renumbered.compare(at, 6, "[Area.") == 0)
+            headerLines.push_back(line);
+        at = renumbered.find('\n', at) + 1;
+    }
+    Check(headerLines.size() == document.AreaCount(), "area count differs from the renumbering");
+    for (std::size_t i = 0; i < document.AreaCount(); ++i) {
+        const std::size_t offset = document.Areas()[i].section.offset;
+        const auto lines = std::size_t(std::count(input.begin(), input.begin() + offset, '\n'));
+        Check(lines == headerLines[i], "an area's header is not where the renumbering has it");
+    }
+    // And the values are those the area reader reads.
+    StringSource source(input);
+    AreaReader reader(source);
+    SceneryArea area;
+    for (std::size_t i = 0; reader.Next(area); ++i) {
+        Check(WithoutCr(document.Title(i)) == area.title, "a title differs from the reader's");
+        Check(WithoutCr(document.Local(i)) == area.local, "a folder differs from the reader's");
+        Check(document.IsActive(i) == area.active, "Active= differs from the reader's");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    if (size == 0)
+        return 0;
+    // The first byte picks the areas the edits take.
+    const unsigned pick = data[0];
+    const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    std::optional<LibraryDocument> loaded;
+    try {
+        loaded.emplace(input, L"x.cbi");
+    } catch (const Error&) {
+        return 0; // no library, which the area reader's tests cover
+    }
+    const LibraryDocument& original = *loaded;
+    Check(original.Text() == input, "loading and writing changed the text");
+    CheckAgainstRenumbering(original, input);
+
+    const std::size_t count = original.AreaCount();
+    const std::size_t area = pick % count;
+    const std::size_t other = (pick / 16) % count;
+
+    // Disable then enable (or the other way round) an area whose Active= reads TRUE or FALSE.
+    const std::string_view active = original.Value(original.Areas()[area].active);
+    if (active == "TRUE" || active == "FALSE") {
+        LibraryDocument toggled = original;
+        const bool on = original.IsActive(area);
+        toggled.SetActive(area, !on);
+        Check(toggled.IsActive(area) == !on, "SetActive did not set it");
+        Check(SameAsRead(toggled), "SetActive left ranges that a fresh read does not find");
+        toggled.SetActive(area, on);
+        Check(toggled.Text() == input, "switching an area off and on changed the text");
+    }
+
+    // A move there and back, where the content ends in a line end and no other text stands
+    // between sections, which neither move carries.
+    bool contiguous = original.Facts().contentEnded;
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        contiguous =
+            contiguous && original.Areas()[i].section.offset + original.Areas()[i].section.size ==
+                              original.Areas()[i + 1].section.offset;
+    LibraryDocument moved = original;
+    moved.Move(area, other);
+    Check(SameAsRead(moved), "Move left ranges that a fresh read does not find");
+    Check(moved.Section(other) == original.Section(area) || !contiguous,
+          "the moved area's section changed");
+    moved.Move(other, area);
+    Check(moved.Text() == input || !contiguous, "a move there and back changed the text");
+
+    // Every edit in turn keeps the ranges a fresh read finds.
+    LibraryDocument edited = original;
+    edited.SetActive(area, !edited.IsActive(area));
+    Check(SameAsRead(edited), "SetActive left ranges that a fresh read does not find");
+    edited.Append(original.Section(other));
+    Check(SameAsRead(edited), "Append left ranges that a fresh read does not find");
+    Check(edited.AreaCount() == count + 1, "Append added no area");
+    Check(edited.Number(count) == original.Facts().highestNumber + 1,
+          "Append did not take the number after the highest");
+    edited.Remove(area);
+    Check(SameAsRead(edited), "Remove left ranges that a fresh read does not find");
+    Check(edited.Text().ends_with(input.substr(original.Facts().contentSize)),
+          "the end mark and what follows did not stay at the end");
+    return 0;
+}
