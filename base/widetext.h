@@ -9,3 +9,8 @@ std::wstring FromUtf8(std::string_view text);
 
 // Scenery configurations are text in the system's ANSI code page, as the simulator reads them.
 std::wstring FromAnsi(std::string_view text);
+
+// `text` with its letters upper-cased as Windows compares file names: the letters of every script
+// it knows, not ASCII alone, one character for one (ß and the like stay). Where there is no
+// Windows, as TabledUpperCase gives them.
+std::wstring FoldNameCase(std::wstring_view text);

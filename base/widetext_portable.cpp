@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "base/lettercase.h"
+
 std::string ToUtf8(std::wstring_view text) {
     std::string result;
     for (const wchar_t c : text) {
@@ -46,4 +48,11 @@ std::wstring FromAnsi(std::string_view text) {
     for (const char c : text)
         result += static_cast<wchar_t>(static_cast<unsigned char>(c));
     return result;
+}
+
+std::wstring FoldNameCase(std::wstring_view text) {
+    std::wstring folded(text);
+    for (wchar_t& c : folded)
+        c = TabledUpperCase(c);
+    return folded;
 }

@@ -24,10 +24,7 @@ std::wstring MemoryFileSystem::FullPath(const std::wstring& path) const {
 }
 
 std::wstring MemoryFileSystem::Key(const std::wstring& fullPath) {
-    std::wstring key = fullPath;
-    for (wchar_t& c : key)
-        c = FoldCase(c);
-    return key;
+    return FoldNameCase(WithoutTrailingDotsAndSpaces(fullPath));
 }
 
 std::wstring MemoryFileSystem::ParentKey(const std::wstring& key) {
@@ -286,15 +283,25 @@ SystemError MemoryFileSystem::Delete(const std::wstring& path) {
     return 0;
 }
 
-SystemError MemoryFileSystem::ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) {
+SystemError MemoryFileSystem::List(const std::wstring& folder, bool folders,
+                                   std::vector<FileEntry>& entries) {
     Node* node = nullptr;
     if (Find(folder, node) != 0 || !node->folder)
         return kErrorPathNotFound;
     const std::wstring key = Key(node->path);
     for (const auto& [nodeKey, child] : nodes_)
-        if (!child.folder && nodeKey != key && ParentKey(nodeKey) == key)
-            files.push_back({std::wstring(FileNameOfPath(child.path)), child.attributes});
+        if ((folders || !child.folder) && nodeKey != key && ParentKey(nodeKey) == key)
+            entries.push_back({std::wstring(FileNameOfPath(child.path)), child.attributes});
     return 0;
+}
+
+SystemError MemoryFileSystem::ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) {
+    return List(folder, false, files);
+}
+
+SystemError MemoryFileSystem::ListEntries(const std::wstring& folder,
+                                          std::vector<FileEntry>& entries) {
+    return List(folder, true, entries);
 }
 
 SystemError MemoryFileSystem::GetWorkingDirectory(std::wstring& folder) {

@@ -59,6 +59,7 @@ public:
     SystemError Rename(const std::wstring& from, const std::wstring& to) override;
     SystemError Delete(const std::wstring& path) override;
     SystemError ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) override;
+    SystemError ListEntries(const std::wstring& folder, std::vector<FileEntry>& entries) override;
     SystemError GetWorkingDirectory(std::wstring& folder) override;
     SystemError SetWorkingDirectory(const std::wstring& folder) override;
     SystemError GetFullPath(const std::wstring& path, std::wstring& full) override;
@@ -91,6 +92,7 @@ private:
     bool SharesWith(const std::wstring& key, bool read, bool write, bool remove,
                     unsigned share) const;
     Handle* Find(FileHandle file);
+    SystemError List(const std::wstring& folder, bool folders, std::vector<FileEntry>& entries);
 
     std::map<std::wstring, Node> nodes_; // by Key
     std::map<std::uintptr_t, Handle> handles_;
