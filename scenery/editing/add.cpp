@@ -20,15 +20,6 @@ namespace {
 constexpr size_t kCandidatesShown = 10;
 constexpr char kLineEnd[] = "\r\n";
 
-bool Contains(std::wstring_view text, std::wstring_view part) {
-    if (part.size() > text.size())
-        return false;
-    for (size_t at = 0; at + part.size() <= text.size(); ++at)
-        if (SameTextIgnoringCase(text.substr(at, part.size()), part))
-            return true;
-    return false;
-}
-
 std::wstring Listed(const std::vector<const KeyedArea*>& areas) {
     std::wstring text;
     for (size_t i = 0; i < areas.size() && i < kCandidatesShown; ++i)
@@ -45,14 +36,15 @@ const KeyedArea* Pick(const std::vector<KeyedArea>& source, const std::wstring& 
     const std::wstring folderKey = AreaKeys(simulatorFolder).Of(name, L"");
     std::vector<const KeyedArea*> matches;
     for (const KeyedArea& area : source)
-        if (SameTextIgnoringCase(area.Title(), name) ||
+        if (SameNameIgnoringCase(area.Title(), name) ||
             (!area.area.local.empty() && area.key == folderKey))
             matches.push_back(&area);
     if (matches.size() == 1)
         return matches.front();
     if (matches.empty()) {
         for (const KeyedArea& area : source)
-            if (Contains(area.Title(), name) || Contains(area.Local(), name))
+            if (ContainsNameIgnoringCase(area.Title(), name) ||
+                ContainsNameIgnoringCase(area.Local(), name))
                 matches.push_back(&area);
         refusal = L"No area of " + sourceName + L" has the title or folder \"" + name + L"\"";
         if (!matches.empty())

@@ -15,13 +15,13 @@ struct AddedArea {
 
 // Copies the areas that `names` pick from the file at `sourcePath` to the end of the library at
 // `libraryPath`, in the order named: the end is the highest priority, where FS9's own Scenery
-// Library puts a new area. A name picks the one area whose title or Local= folder it is, ignoring
-// case. Each copied section keeps its lines byte for byte, ended with CR LF; its header and
-// Layer= take the numbers after the library's highest area number. The library is written through
-// a temporary file put in its place in one step, before any end mark (Ctrl-Z) it has.
-// Raises Error, with nothing written, for a name that picks no area or several (listing the
-// candidates), an area whose folder the library holds already, a file that is no scenery library,
-// and any I/O failure.
+// Library puts a new area. A name picks the one area whose title or Local= folder it is, in any
+// letter case as Windows compares file names (SameNameIgnoringCase, AreaKeys). Each copied section
+// keeps its lines byte for byte, ended with CR LF; its header and Layer= take the numbers after the
+// library's highest area number. The library is written through a temporary file put in its place
+// in one step, before any end mark (Ctrl-Z) it has. Raises Error, with nothing written, for a name
+// that picks no area or several (listing the candidates), an area whose folder the library holds
+// already, a file that is no scenery library, and any I/O failure.
 std::vector<AddedArea> AddAreas(FileSystem& files, const std::wstring& simulatorFolder,
                                 const std::wstring& libraryPath, const std::wstring& sourcePath,
                                 const std::vector<std::wstring>& names);

@@ -29,6 +29,11 @@ const std::string kOther = "[Area.001]\r\nTitle=Other\r\nLocal=Scenery\\World\r\
 const std::string kDefaultAndRome =
     kDefault + "[Area.002]\r\nTitle=LIRF Rome\r\nLocal=Addon Scenery\\LIRF\r\nLayer=2\r\n";
 
+// kDefaultAndRome after FS9's Scenery Library put Rome below Default: by their Layer= values alone.
+const std::string kRomeBelowDefault =
+    "[Area.001]\r\nTitle=Default\r\nLocal=Scenery\\World\r\nLayer=2\r\n"
+    "[Area.002]\r\nTitle=LIRF Rome\r\nLocal=Addon Scenery\\LIRF\r\nLayer=1\r\n";
+
 class CapturingConsole : public Console {
 public:
     void Out(const std::wstring& line) override { out.push_back(line); }
@@ -169,6 +174,30 @@ const CommandCase kCommandCases[] = {
      kPrevious,
      L"Mine.cbi",
      kDefault},
+    {"SaveWritesTheAreasInLayerOrder",
+     {L"save", L"Mine"},
+     0,
+     {L"Saved scenery.cfg as {sim}\\Mine.cbi"},
+     {},
+     kRomeBelowDefault,
+     kPrevious,
+     L"Mine.cbi",
+     "[Area.002]\r\nTitle=LIRF Rome\r\nLocal=Addon Scenery\\LIRF\r\nLayer=1\r\n"
+     "[Area.001]\r\nTitle=Default\r\nLocal=Scenery\\World\r\nLayer=2\r\n",
+     kRomeBelowDefault},
+    {"DiffTakesSceneryCfgInLayerOrder",
+     {L"diff", L"Both"},
+     1,
+     {L"> \"LIRF Rome\" (Addon Scenery\\LIRF): moved from area 2 to 1"},
+     {},
+     kRomeBelowDefault,
+     kPrevious,
+     L"Both.cbi",
+     kDefaultAndRome,
+     kRomeBelowDefault,
+     [](Simulator& s) {
+         WriteFileBytes(s.sim / L"Both.cbi", kDefaultAndRome);
+     }},
     {"SaveDoesNotOverwrite",
      {L"save", L"Europe"},
      3,
