@@ -315,7 +315,8 @@ const CommandCase kCommandCases[] = {
      .arguments = {L"install", L"Europe"},
      .exitCode = 3,
      .err = {L"sceneryswitch-cli: Cannot replace {sim}\\scenery.cfg: File access denied: it is "
-             L"read-only, or your account may not change files in its folder."},
+             L"read-only, another program has it open, or your account may not change files in its "
+             L"folder."},
      .arrange =
          [](Simulator& s) {
              SetReadOnly(s.sim / L"scenery.cfg");
@@ -342,7 +343,8 @@ const CommandCase kCommandCases[] = {
      .arguments = {L"restore"},
      .exitCode = 3,
      .err = {L"sceneryswitch-cli: Cannot replace {sim}\\scenery.old: File access denied: it is "
-             L"read-only, or your account may not change files in its folder."},
+             L"read-only, another program has it open, or your account may not change files in its "
+             L"folder."},
      .arrange =
          [](Simulator& s) {
              SetReadOnly(s.sim / L"scenery.old");
@@ -401,7 +403,8 @@ const CommandCase kCommandCases[] = {
      .arguments = {L"save", L"Europe", L"--force"},
      .exitCode = 3,
      .err = {L"sceneryswitch-cli: Cannot replace {sim}\\Europe.cbi: File access denied: it is "
-             L"read-only, or your account may not change files in its folder."},
+             L"read-only, another program has it open, or your account may not change files in its "
+             L"folder."},
      .arrange =
          [](Simulator& s) {
              SetReadOnly(s.sim / L"Europe.cbi");
