@@ -23,7 +23,10 @@ std::string FileErrorMessage(const std::string& doing, SystemError systemError) 
     std::string message = doing + ": " + IoErrorMessage(systemError);
     switch (systemError) {
     case kErrorAccessDenied:
-        return message + ": it is read-only, or your account may not change files in its folder";
+        // Windows refuses to replace a file that another program holds open even when that
+        // program lets others delete it: then error 5 comes where error 32 would be expected.
+        return message + ": it is read-only, another program has it open, or your account may not "
+                         "change files in its folder";
     case kErrorSharingViolation:
         return message + ": another program has it open; close the simulator or the editor";
     default:

@@ -11,7 +11,7 @@
 // or the system error number.
 using FileHandle = void*;
 
-// One file of a folder listing.
+// One file or folder of a folder listing.
 struct FileEntry {
     std::wstring name; // without the folder
     std::uint32_t attributes;
@@ -60,6 +60,10 @@ public:
     virtual SystemError RemoveFolder(const std::wstring& path) = 0;
     // The files in `folder` with their attributes, folders left out, in no order.
     virtual SystemError ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) = 0;
+    // The files and folders in `folder` with their attributes, in no order, without "." and "..":
+    // one search that answers for all of them, where a lookup each would take longer.
+    virtual SystemError ListEntries(const std::wstring& folder,
+                                    std::vector<FileEntry>& entries) = 0;
     // The process's working directory as a full path; a drive root keeps its backslash.
     virtual SystemError GetWorkingDirectory(std::wstring& folder) = 0;
     // Makes `folder` the working directory; on failure it stays as it was. Empty text names no

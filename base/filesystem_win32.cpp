@@ -40,6 +40,22 @@ template <typename Get> SystemError GrowingCall(std::wstring& text, Get get) {
     }
 }
 
+// Hands each entry of `folder` to `take`.
+template <typename Take> SystemError List(const std::wstring& folder, DWORD flags, Take take) {
+    WIN32_FIND_DATAW found;
+    const std::wstring pattern = folder + (folder.ends_with(L'\\') ? L"*" : L"\\*");
+    const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, flags);
+    if (search == INVALID_HANDLE_VALUE)
+        return LastError();
+    do {
+        take(found);
+    } while (FindNextFileW(search, &found));
+    const SystemError error = GetLastError() == ERROR_NO_MORE_FILES ? 0 : LastError();
+    FindClose(search);
+    return error;
+}
+
 class Win32FileSystem : public FileSystem {
 public:
     SystemError GetAttributes(const std::wstring& path, std::uint32_t& attributes) override {
@@ -123,19 +139,19 @@ public:
     }
 
     SystemError ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) override {
-        WIN32_FIND_DATAW found;
-        const std::wstring pattern = folder + (folder.ends_with(L'\\') ? L"*" : L"\\*");
-        const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
-                                               FindExSearchNameMatch, nullptr, 0);
-        if (search == INVALID_HANDLE_VALUE)
-            return LastError();
-        do {
+        return List(folder, 0, [&](const WIN32_FIND_DATAW& found) {
             if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
                 files.push_back({found.cFileName, found.dwFileAttributes});
-        } while (FindNextFileW(search, &found));
-        const SystemError error = GetLastError() == ERROR_NO_MORE_FILES ? 0 : LastError();
-        FindClose(search);
-        return error;
+        });
+    }
+
+    SystemError ListEntries(const std::wstring& folder, std::vector<FileEntry>& entries) override {
+        // Fetched in large blocks: such a folder may hold thousands of entries.
+        return List(folder, FIND_FIRST_EX_LARGE_FETCH, [&](const WIN32_FIND_DATAW& found) {
+            const std::wstring_view name = found.cFileName;
+            if (name != L"." && name != L"..")
+                entries.push_back({found.cFileName, found.dwFileAttributes});
+        });
     }
 
     SystemError GetWorkingDirectory(std::wstring& folder) override {

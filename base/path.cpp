@@ -108,6 +108,30 @@ std::wstring ResolvePath(std::wstring_view base, std::wstring_view path) {
     return resolved;
 }
 
+std::wstring WithoutTrailingDotsAndSpaces(std::wstring_view path) {
+    const std::wstring_view root = RootOf(path);
+    std::wstring result(root);
+    bool parts = false;
+    for (size_t start = root.size(); start < path.size();) {
+        size_t end = start;
+        while (end < path.size() && !IsSeparator(path[end]))
+            ++end;
+        std::wstring_view part = path.substr(start, end - start);
+        while (!part.empty() && (part.back() == L'.' || part.back() == L' '))
+            part.remove_suffix(1);
+        if (!part.empty()) {
+            if (parts || !root.empty())
+                result += L'\\';
+            result.append(part);
+            parts = true;
+        }
+        start = end + 1;
+    }
+    if (!parts && root.size() < path.size())
+        result += L'\\'; // a drive's root keeps its backslash
+    return result;
+}
+
 std::string ProblemWithFileName(std::wstring_view name) {
     if (name.empty())
         return "the name is empty";

@@ -30,6 +30,11 @@ bool IsAbsolutePath(std::wstring_view path);
 // or trailing backslashes removed, so that two spellings of one folder compare equal.
 std::wstring ResolvePath(std::wstring_view base, std::wstring_view path);
 
+// A resolved path (ResolvePath) with the dots and spaces that end each of its parts dropped, as
+// Windows drops them when it looks a name up ("Addon Scenery\LSZH." names "Addon Scenery\LSZH");
+// a part of dots and spaces alone is dropped whole.
+std::wstring WithoutTrailingDotsAndSpaces(std::wstring_view path);
+
 // Why Windows cannot hold `name` as a file name, or empty when it can: characters such as
 // <>:"|?* and control characters, the device names CON, PRN, AUX, NUL, COM1-9 and LPT1-9 (also
 // with an ending), and a trailing dot or space.

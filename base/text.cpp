@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/widetext.h"
+
 wchar_t FoldCase(wchar_t c) {
     return c >= L'A' && c <= L'Z' ? wchar_t(c - L'A' + L'a') : c;
 }
@@ -20,6 +22,14 @@ bool LessIgnoringCase(std::wstring_view a, std::wstring_view b) {
 bool EndsWithIgnoringCase(std::wstring_view text, std::wstring_view ending) {
     return text.size() >= ending.size() &&
            SameTextIgnoringCase(text.substr(text.size() - ending.size()), ending);
+}
+
+bool SameNameIgnoringCase(std::wstring_view a, std::wstring_view b) {
+    return a.size() == b.size() && FoldNameCase(a) == FoldNameCase(b);
+}
+
+bool ContainsNameIgnoringCase(std::wstring_view text, std::wstring_view part) {
+    return FoldNameCase(text).find(FoldNameCase(part)) != std::wstring::npos;
 }
 
 std::wstring ErrorBoxText(std::wstring message) {

@@ -12,3 +12,8 @@ std::wstring FromAnsi(std::string_view text);
 // `text` in the ANSI code page into `ansi`; false when a character has no form there (none is
 // replaced by a look-alike or a question mark), and then `ansi` says nothing.
 bool ToAnsi(std::wstring_view text, std::string& ansi);
+
+// `text` with its letters upper-cased as Windows compares file names: the letters of every script
+// it knows, not ASCII alone, one character for one (ß and the like stay). Where there is no
+// Windows, as TabledUpperCase gives them.
+std::wstring FoldNameCase(std::wstring_view text);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "base/lettercase.h"
+
 namespace {
 
 // The characters of Windows-1252's bytes 0x80 to 0x9F; 0 for the five it leaves undefined,
@@ -77,4 +79,11 @@ bool ToAnsi(std::wstring_view text, std::string& ansi) {
         ansi += static_cast<char>(byte);
     }
     return true;
+}
+
+std::wstring FoldNameCase(std::wstring_view text) {
+    std::wstring folded(text);
+    for (wchar_t& c : folded)
+        c = TabledUpperCase(c);
+    return folded;
 }

@@ -33,7 +33,31 @@ std::wstring FromUtf8(std::string_view text) {
 }
 
 std::wstring FromAnsi(std::string_view text) {
-    return ToWide(CP_ACP, text);
+    // Plain ASCII, the usual case, reads the same in every code page.
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return ToWide(CP_ACP, text);
+    return {text.begin(), text.end()};
+}
+
+std::wstring FoldNameCase(std::wstring_view text) {
+    // Most names are ASCII, which needs no system call.
+    std::wstring folded(text);
+    bool ascii = true;
+    for (wchar_t& c : folded) {
+        if (c >= 0x80)
+            ascii = false;
+        else if (c >= L'a' && c <= L'z')
+            c = wchar_t(c - L'a' + L'A');
+    }
+    if (ascii)
+        return folded;
+    // Without LCMAP_LINGUISTIC_CASING this is the system's file-name upper case, the one
+    // CompareStringOrdinal ignores; it maps one UTF-16 unit to one.
+    LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.data(),
+                  static_cast<int>(text.size()), folded.data(), static_cast<int>(folded.size()),
+                  nullptr, nullptr, 0);
+    return folded;
 }
 
 bool ToAnsi(std::wstring_view text, std::string& ansi) {

@@ -9,6 +9,9 @@
   make-library-folder.py pair PATH [AREAS]
       PATH gets Old.cbi of AREAS areas (200,000) and New.cbi, the same with one area in a hundred
       moved, one removed, one added and one turned off, for diff.
+  make-library-folder.py check PATH [AREAS] [PER_FOLDER]
+      PATH gets Check.cbi of AREAS areas (200,000) and each area's folder with its scenery
+      subfolder, PER_FOLDER (1,000) to a parent folder, and a scenery.cfg, for check.
 
 The files are the same for the same arguments; all in CR LF.
 """
@@ -76,14 +79,25 @@ def Pair(path, count):
     Write(os.path.join(path, "New.cbi"), Library(new))
 
 
+def Checked(path, count, perFolder):
+    areas = [("Area %d" % i, "Addon Scenery\\Pack%03d\\%06d" % (i // perFolder, i), True)
+             for i in range(count)]
+    for _, folder, _ in areas:
+        os.makedirs(os.path.join(path, *folder.split("\\"), "scenery"), exist_ok=True)
+    Write(os.path.join(path, "Check.cbi"), Library(areas))
+    Write(os.path.join(path, "scenery.cfg"), Library(areas, renumbered=True))
+
+
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in ("folder", "pair"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("folder", "pair", "check"):
         sys.exit(__doc__)
     numbers = [int(a) for a in sys.argv[3:]]
     if sys.argv[1] == "folder":
         Folder(sys.argv[2], *(numbers or [50, 2000]))
-    else:
+    elif sys.argv[1] == "pair":
         Pair(sys.argv[2], *(numbers or [200000]))
+    else:
+        Checked(sys.argv[2], *(numbers + [200000, 1000][len(numbers):]))
 
 
 if __name__ == "__main__":

@@ -15,15 +15,6 @@ std::string WithoutCr(std::string_view text) {
     return kept;
 }
 
-bool Contains(std::wstring_view text, std::wstring_view part) {
-    if (part.size() > text.size())
-        return false;
-    for (std::size_t at = 0; at + part.size() <= text.size(); ++at)
-        if (SameTextIgnoringCase(text.substr(at, part.size()), part))
-            return true;
-    return false;
-}
-
 // `text` as ANSI: converted from UTF-8 where every character has an ANSI form, else as it is.
 std::string AnsiOf(std::string_view text, bool utf8) {
     std::string ansi;
@@ -85,7 +76,7 @@ std::optional<std::size_t> DocumentAreas::Pick(const std::wstring& name,
     const std::wstring folderKey = keys_.Of(name, L"");
     std::vector<std::size_t> matches;
     for (std::size_t i = 0; i < document_.AreaCount(); ++i)
-        if (SameTextIgnoringCase(Title(i), name) ||
+        if (SameNameIgnoringCase(Title(i), name) ||
             (!document_.Local(i).empty() && Key(i) == folderKey))
             matches.push_back(i);
     if (matches.size() == 1)
@@ -103,7 +94,8 @@ std::optional<std::size_t> DocumentAreas::Pick(const std::wstring& name,
     };
     if (matches.empty()) {
         for (std::size_t i = 0; i < document_.AreaCount(); ++i)
-            if (Contains(Title(i), name) || Contains(Local(i), name))
+            if (ContainsNameIgnoringCase(Title(i), name) ||
+                ContainsNameIgnoringCase(Local(i), name))
                 matches.push_back(i);
         refusal = L"No area of " + fileName + L" has the title or folder \"" + name + L"\"";
         if (!matches.empty())

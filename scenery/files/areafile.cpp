@@ -3,7 +3,9 @@
 #include "base/error.h"
 #include "base/fileops.h"
 #include "base/path.h"
+#include "base/text.h"
 #include "base/widetext.h"
+#include "scenery/format/layers.h"
 
 namespace {
 
@@ -66,6 +68,20 @@ void ReadAreas(FileSystem& files, const std::wstring& simulatorFolder, const std
     });
 }
 
+bool ReadAreasOfLibrary(FileSystem& files, const std::wstring& simulatorFolder,
+                        const std::wstring& path, const std::function<bool(KeyedArea&)>& visit) {
+    bool library = false;
+    WithAreaReader(files, path, [&](AreaReader& reader) {
+        const AreaKeys keys(simulatorFolder);
+        KeyedArea keyed;
+        while (reader.Next(keyed.area))
+            if (!visit(Keyed(keyed, keys)))
+                break;
+        library = DescribeNonLibrary(reader.Finish(), L"").empty();
+    });
+    return library;
+}
+
 std::vector<KeyedArea> ReadAllAreas(FileSystem& files, const std::wstring& simulatorFolder,
                                     const std::wstring& path, LibraryFacts* facts) {
     std::vector<KeyedArea> areas;
@@ -86,6 +102,27 @@ std::wstring KeyedArea::Title() const {
 
 std::wstring KeyedArea::Local() const {
     return Widened(area.local);
+}
+
+bool LoadsByLayer(std::wstring_view path) {
+    std::wstring_view name = FileNameOfPath(path);
+    while (!name.empty() && (name.back() == L'.' || name.back() == L' '))
+        name.remove_suffix(1); // as Windows drops them
+    return SameNameIgnoringCase(name, L"scenery.cfg") || SameNameIgnoringCase(name, L"scenery.old");
+}
+
+void SortByLayer(std::vector<KeyedArea>& areas) {
+    std::vector<std::optional<std::int64_t>> layers;
+    layers.reserve(areas.size());
+    for (const KeyedArea& area : areas)
+        layers.push_back(area.area.layer);
+    if (InFileOrder(layers))
+        return;
+    std::vector<KeyedArea> sorted;
+    sorted.reserve(areas.size());
+    for (const std::size_t i : LayerOrder(layers))
+        sorted.push_back(std::move(areas[i]));
+    areas = std::move(sorted);
 }
 
 std::wstring DescribeArea(const KeyedArea& area) {

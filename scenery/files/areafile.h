@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scenery/format/areas.h"
@@ -23,6 +24,12 @@ struct KeyedArea {
 void ReadAreas(FileSystem& files, const std::wstring& simulatorFolder, const std::wstring& path,
                const std::function<bool(KeyedArea&)>& visit);
 
+// ReadAreas for a caller that may only count the areas of a scenery library: after `visit` stops,
+// the rest of the file is read too, and the result tells whether the file is a library
+// (DescribeNonLibrary has nothing to say of it).
+bool ReadAreasOfLibrary(FileSystem& files, const std::wstring& simulatorFolder,
+                        const std::wstring& path, const std::function<bool(KeyedArea&)>& visit);
+
 // All areas of the file at `path`, and its facts. Raises the I/O error of a file that cannot be
 // read.
 std::vector<KeyedArea> ReadAllAreas(FileSystem& files, const std::wstring& simulatorFolder,
@@ -40,6 +47,13 @@ void ReadLibrary(FileSystem& files, const std::wstring& simulatorFolder, const s
 // The areas of a file, refused with Error when the file is no scenery library.
 std::vector<KeyedArea> ReadLibraryAreas(FileSystem& files, const std::wstring& simulatorFolder,
                                         const std::wstring& path);
+
+// True for scenery.cfg and scenery.old by their names, in any folder: the files FS9 loads, or a
+// restore puts back, whose priority is their Layer= values (LayerOrder), not their file order.
+bool LoadsByLayer(std::wstring_view path);
+
+// `areas`, read in file order, put in the order FS9 loads them (LayerOrder).
+void SortByLayer(std::vector<KeyedArea>& areas);
 
 // An area as a player knows it: "\"LIRF Rome\" (Addon Scenery\LIRF)".
 std::wstring DescribeArea(const KeyedArea& area);

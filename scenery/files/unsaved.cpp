@@ -18,10 +18,13 @@ std::vector<KeyedArea> FindUnsavedAreas(FileSystem& files, const std::wstring& f
                                         const std::wstring& libraryPath) {
     UnsavedAreas unsaved(files, folder);
     try {
-        ReadAreas(files, folder, libraryPath, [&](const KeyedArea& area) {
-            unsaved.Claim(area.key);
-            return true;
-        });
+        std::vector<std::wstring> keys;
+        if (ReadAreasOfLibrary(files, folder, libraryPath, [&](const KeyedArea& area) {
+                keys.push_back(area.key);
+                return true;
+            }))
+            for (const std::wstring& key : keys)
+                unsaved.Claim(key);
     } catch (const Error&) {
         // A library that cannot be read keeps no area safe.
     }
@@ -34,6 +37,7 @@ UnsavedAreas::UnsavedAreas(FileSystem& files, const std::wstring& folder)
     if (!IsFile(files, config))
         return;
     areas_ = ReadAllAreas(files, folder, config);
+    SortByLayer(areas_); // listed in the order FS9 loads them
     for (const KeyedArea& area : areas_)
         unclaimed_.insert(area.key);
 }
@@ -43,15 +47,21 @@ std::vector<KeyedArea> UnsavedAreas::Remaining(const std::wstring& claimedFrom) 
         const std::wstring claimed = ResolvePath(folder_, claimedFrom);
         for (const std::wstring& name : ListLibraries(files_, folder_)) {
             const std::wstring library = JoinPath(folder_, name);
-            if (SameTextIgnoringCase(library, claimed))
+            if (SameNameIgnoringCase(library, claimed))
                 continue;
+            // Claimed for good only once the whole file is known to be a library: a file that
+            // install refuses, such as a program renamed, keeps no area safe; nor does one that
+            // cannot be read.
+            std::vector<std::wstring> claims;
             try {
-                ReadAreas(files_, folder_, library, [&](const KeyedArea& area) {
-                    unclaimed_.erase(area.key);
-                    return !unclaimed_.empty();
-                });
+                if (!ReadAreasOfLibrary(files_, folder_, library, [&](const KeyedArea& area) {
+                        if (unclaimed_.erase(area.key) != 0)
+                            claims.push_back(area.key);
+                        return !unclaimed_.empty();
+                    }))
+                    unclaimed_.insert(claims.begin(), claims.end());
             } catch (const Error&) {
-                // A library that cannot be read keeps no area safe.
+                unclaimed_.insert(claims.begin(), claims.end());
             }
             if (unclaimed_.empty())
                 break;

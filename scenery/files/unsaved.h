@@ -11,9 +11,10 @@ class FileSystem;
 // The areas of `folder`\scenery.cfg whose folder neither a library (*.cbi) in `folder` nor the
 // library at `libraryPath` holds: the areas that installing a library would leave only in
 // scenery.old, as an add-on installer adds its area to scenery.cfg alone. Order and on/off
-// changes do not count. Each library is read only until every area is accounted for; one that
-// cannot be read holds nothing. None when there is no scenery.cfg; raises the I/O error of one
-// that cannot be read.
+// changes do not count. Each library is read only until every area is accounted for, and then to
+// its end; one that cannot be read, or that is no scenery library (as install refuses it), holds
+// nothing. The areas come in the order FS9 loads scenery.cfg (LayerOrder). None when there is no
+// scenery.cfg; raises the I/O error of one that cannot be read.
 std::vector<KeyedArea> FindUnsavedAreas(FileSystem& files, const std::wstring& folder,
                                         const std::wstring& libraryPath);
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/path.h"
-#include "base/text.h"
+#include "base/widetext.h"
 #include "scenery/format/linerule.h"
 
 namespace {
@@ -38,11 +38,6 @@ std::uint64_t HeaderNumber(std::string_view header) {
         number = number * 10 + std::uint64_t(header[i] - '0');
     }
     return number;
-}
-
-void FoldTextCase(std::wstring& text) {
-    for (wchar_t& c : text)
-        c = FoldCase(c);
 }
 
 } // namespace
@@ -158,6 +153,7 @@ bool AreaReader::Next(SceneryArea& area) {
     area.title.clear();
     area.local.clear();
     area.active = true;
+    area.layer.reset();
     area.position = ++facts_.areas;
     area.firstLine = area.lastLine = lineNumber_;
     facts_.highestNumber = std::max(facts_.highestNumber, HeaderNumber(line_));
@@ -179,6 +175,8 @@ bool AreaReader::Next(SceneryArea& area) {
             area.local = value;
         else if (SameKey(key, "active"))
             area.active = !SameKey(value, "false");
+        else if (SameKey(key, "layer"))
+            area.layer = ParseLayer(value);
     }
     if (area.active)
         ++facts_.activeAreas;
@@ -228,32 +226,58 @@ std::wstring DescribeNonLibrary(const LibraryFacts& facts, std::wstring_view nam
     return {};
 }
 
+std::optional<std::int64_t> ParseLayer(std::string_view value) {
+    const bool negative = value.starts_with('-');
+    if (negative || value.starts_with('+'))
+        value.remove_prefix(1);
+    if (value.empty() || value.front() < '0' || value.front() > '9')
+        return std::nullopt;
+    std::int64_t number = 0;
+    for (size_t i = 0; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
+        if (number < 100'000'000'000'000'000) // beyond any real layer; larger ones stay there
+            number = number * 10 + (value[i] - '0');
+    return negative ? -number : number;
+}
+
 AreaKeys::AreaKeys(std::wstring_view simulatorFolder)
-    : simulatorFolder_(simulatorFolder), folderPrefix_(ResolvePath(simulatorFolder, L"")) {
-    FoldTextCase(folderPrefix_);
+    : simulatorFolder_(simulatorFolder),
+      folderPrefix_(WithoutTrailingDotsAndSpaces(ResolvePath(simulatorFolder, L""))) {
     if (folderPrefix_.empty())
         return; // every folder takes the full resolution
     if (folderPrefix_.back() != L'\\')
         folderPrefix_ += L'\\';
 }
 
-std::wstring AreaKeys::Of(std::wstring_view local, std::wstring_view title) const {
-    // '|' cannot stand in a path, so a title never gives the key of a folder.
-    if (local.empty()) {
-        std::wstring key = L"|" + std::wstring(title);
-        FoldTextCase(key);
-        return key;
-    }
+bool AreaKeys::IsPlain(std::wstring_view local) const {
+    return !folderPrefix_.empty() && local.front() != L'\\' && local.back() != L' ' &&
+           local.find_first_of(L"/:.") == std::wstring_view::npos &&
+           local.find(L"\\\\") == std::wstring_view::npos &&
+           local.find(L" \\") == std::wstring_view::npos;
+}
+
+std::wstring AreaKeys::FolderOf(std::wstring_view local) const {
     // Most folders are plain relative paths that resolve by joining; the others take the full
     // resolution, which gives the same for these.
-    std::wstring_view trimmed = local;
-    while (trimmed.size() > 1 && trimmed.back() == L'\\')
-        trimmed.remove_suffix(1);
-    const bool plain = !folderPrefix_.empty() && trimmed.front() != L'\\' &&
-                       trimmed.find_first_of(L"/:.") == std::wstring_view::npos &&
-                       trimmed.find(L"\\\\") == std::wstring_view::npos;
-    std::wstring key =
-        plain ? folderPrefix_ + std::wstring(trimmed) : ResolvePath(simulatorFolder_, local);
-    FoldTextCase(key);
-    return key;
+    while (local.size() > 1 && local.back() == L'\\')
+        local.remove_suffix(1);
+    return IsPlain(local) ? folderPrefix_ + std::wstring(local)
+                          : ResolvePath(simulatorFolder_, local);
+}
+
+std::wstring AreaKeys::Of(std::wstring_view local, std::wstring_view title) const {
+    // '|' cannot stand in a path, so a title never gives the key of a folder.
+    if (local.empty())
+        return FoldNameCase(L"|" + std::wstring(title));
+    return FolderKey(FolderOf(local));
+}
+
+std::wstring AreaKeys::FolderKey(std::wstring folder) {
+    // Most folders have no part that ends in a dot or a space.
+    for (std::size_t i = 0; i < folder.size(); ++i)
+        if ((folder[i] == L'.' || folder[i] == L' ') &&
+            (i + 1 == folder.size() || folder[i + 1] == L'\\' || folder[i + 1] == L'/')) {
+            folder = WithoutTrailingDotsAndSpaces(folder);
+            break;
+        }
+    return FoldNameCase(folder);
 }

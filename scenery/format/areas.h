@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,13 +13,14 @@ class FileSystem;
 
 // One area of a scenery configuration, as the renumbering sees it. Text is the file's ANSI bytes.
 struct SceneryArea {
-    std::string header;          // the header line as written, such as "[Area.012]"
-    std::string title;           // its Title= value, blanks trimmed; empty when it has none
-    std::string local;           // its Local= value, blanks trimmed; empty when it has none
-    bool active = true;          // false for Active=FALSE
-    int position = 0;            // 1 for the first area: the number the renumbering gives it
-    std::uint64_t firstLine = 0; // the header's line, counted from 1 as LineReader gives them
-    std::uint64_t lastLine = 0;  // its last line, before the next section or the end of the input
+    std::string header;                // the header line as written, such as "[Area.012]"
+    std::string title;                 // its Title= value, blanks trimmed; empty when it has none
+    std::string local;                 // its Local= value, blanks trimmed; empty when it has none
+    bool active = true;                // false for Active=FALSE
+    std::optional<std::int64_t> layer; // its Layer= number (ParseLayer); none when it has none
+    int position = 0;                  // 1 for the first area: the number the renumbering gives it
+    std::uint64_t firstLine = 0;       // the header's line, counted from 1 as LineReader gives them
+    std::uint64_t lastLine = 0; // its last line, before the next section or the end of the input
 };
 
 // What a whole file turned out to be, for telling a scenery library from other files.
@@ -80,16 +82,28 @@ private:
 // alone, or no area.
 std::wstring DescribeNonLibrary(const LibraryFacts& facts, std::wstring_view name);
 
-// Areas' identities, for comparing areas across files: an area's Local= folder resolved against
-// the simulator folder (ResolvePath), ASCII letters folded and a trailing backslash ignored; an
-// area without Local= is known by its title. The arguments are the area's text converted from
-// ANSI.
+// A Layer= value as a number: a sign and digits, anything after them ignored; none without a
+// digit.
+std::optional<std::int64_t> ParseLayer(std::string_view value);
+
+// Areas' identities, for comparing areas across files, as Windows compares file names: an area's
+// Local= folder resolved against the simulator folder (ResolvePath), with the dots and spaces that
+// end its parts dropped and its letters in any case (FoldNameCase), a trailing backslash ignored;
+// an area without Local= is known by its title, in any case. The arguments are the area's text
+// converted from ANSI.
 class AreaKeys {
 public:
     explicit AreaKeys(std::wstring_view simulatorFolder);
     std::wstring Of(std::wstring_view local, std::wstring_view title) const;
+    // The folder the area's non-empty `local` names, resolved as Of resolves it and spelled as
+    // given, to look it up; FolderKey gives its identity, the one Of gives.
+    std::wstring FolderOf(std::wstring_view local) const;
+    static std::wstring FolderKey(std::wstring folder);
 
 private:
+    // Whether `local` is a plain relative path, which resolves by joining.
+    bool IsPlain(std::wstring_view local) const;
+
     std::wstring simulatorFolder_;
-    std::wstring folderPrefix_; // the resolved, folded simulator folder with a backslash, or empty
+    std::wstring folderPrefix_; // the resolved simulator folder with a backslash, or empty
 };

@@ -1,60 +1,137 @@
 #include "scenery/reporting/check.h"
 
-#include <map>
+#include <unordered_map>
 
 #include "base/fileops.h"
 #include "base/path.h"
-#include "base/text.h"
 #include "base/widetext.h"
+#include "scenery/files/areafile.h"
 #include "scenery/format/areas.h"
+#include "scenery/format/layers.h"
 
 namespace {
 
-// Resolved folders name the same folder when they differ only in the case of ASCII letters.
-struct FolderOrder {
-    bool operator()(const std::wstring& a, const std::wstring& b) const {
-        return LessIgnoringCase(a, b);
+enum class FolderState { Present, NoScenerySubfolder, Missing };
+
+// What the file system says of each area's folder, in as few calls as can tell it. Most folders
+// are there, and one lookup of the scenery subfolder answers for the folder too. Where that lookup
+// fails, the parent folder is listed, once, and its listing tells for the other areas in it which
+// folders are missing (with no lookup that would search a large folder for another letter case)
+// and how each folder that is there is spelled.
+class FolderLookup {
+public:
+    explicit FolderLookup(FileSystem& files) : files_(files) {}
+
+    // The state of `folder` (AreaKeys::FolderOf), whose identity is `key`.
+    FolderState Look(const std::wstring& folder, const std::wstring& key) {
+        const std::size_t slash = key.find_last_of(L'\\');
+        if (slash == std::wstring::npos || slash + 1 == key.size())
+            return LookUp(folder); // a drive's root
+        std::wstring parent = key.substr(0, slash);
+        auto listing = listings_.find(parent);
+        if (listing == listings_.end()) {
+            if (IsDirectory(files_, JoinPath(folder, L"scenery")))
+                return FolderState::Present;
+            listing = listings_.try_emplace(std::move(parent), List(folder)).first;
+        }
+        const Listing& listed = listing->second;
+        if (listed.error == kErrorFileNotFound || listed.error == kErrorPathNotFound)
+            return FolderState::Missing; // no parent, no folder in it
+        if (listed.error != 0)
+            return LookUp(folder);
+        const auto entry = listed.entries.find(key.substr(slash + 1));
+        if (entry == listed.entries.end() || (entry->second.attributes & kAttributeDirectory) == 0)
+            return FolderState::Missing;
+        const std::wstring spelled = JoinPath(listed.path, entry->second.name);
+        return IsDirectory(files_, JoinPath(spelled, L"scenery")) ? FolderState::Present
+                                                                  : FolderState::NoScenerySubfolder;
     }
+
+private:
+    struct Listing {
+        SystemError error = 0;
+        std::wstring path;                                   // the parent folder as listed
+        std::unordered_map<std::wstring, FileEntry> entries; // by their names' FoldNameCase
+    };
+
+    // The parent of `folder`.
+    Listing List(const std::wstring& folder) {
+        Listing listing;
+        listing.path = WithoutTrailingDotsAndSpaces(FolderOfPath(folder));
+        std::vector<FileEntry> entries;
+        listing.error = files_.ListEntries(listing.path, entries);
+        if (listing.error != 0)
+            return listing;
+        listing.entries.reserve(entries.size());
+        for (FileEntry& entry : entries) {
+            std::wstring name = FoldNameCase(entry.name);
+            listing.entries.try_emplace(std::move(name), std::move(entry));
+        }
+        return listing;
+    }
+
+    // One folder by itself, where its parent cannot be listed.
+    FolderState LookUp(const std::wstring& folder) {
+        if (!IsDirectory(files_, folder))
+            return FolderState::Missing;
+        return IsDirectory(files_, JoinPath(folder, L"scenery")) ? FolderState::Present
+                                                                 : FolderState::NoScenerySubfolder;
+    }
+
+    FileSystem& files_;
+    std::unordered_map<std::wstring, Listing> listings_; // by the parent folder's identity
 };
 
 class Checker {
 public:
     Checker(FileSystem& files, const std::wstring& simulatorFolder)
-        : files_(files), simulatorFolder_(simulatorFolder) {}
+        : keys_(simulatorFolder), folders_(files) {}
 
     void Area(const SceneryArea& area) {
         ++report_.areas;
-        const std::wstring header = FromAnsi(area.header);
-        AreaProblem problem{AreaProblem::Kind::NoLocal, header, FromAnsi(area.title), !area.active,
-                            FromAnsi(area.local),       {}};
-        if (problem.folder.empty()) {
-            Report(problem, AreaProblem::Kind::NoLocal);
+        const std::int64_t rank = LoadingRank(area.layer, std::size_t(area.position));
+        if (report_.areas > 1 && rank < lastRank_)
+            layersOutOfOrder_ = true;
+        lastRank_ = rank;
+
+        if (area.local.empty()) {
+            Report(area, AreaProblem::Kind::NoLocal);
             return;
         }
-        const std::wstring resolved = ResolvePath(simulatorFolder_, problem.folder);
-        if (!IsDirectory(files_, resolved))
-            Report(problem, AreaProblem::Kind::FolderMissing);
-        else if (!IsDirectory(files_, JoinPath(resolved, L"scenery")))
-            Report(problem, AreaProblem::Kind::NoScenerySubfolder);
-        const auto [first, isNew] = folders_.emplace(resolved, header);
-        if (!isNew) {
-            problem.otherArea = first->second;
-            Report(problem, AreaProblem::Kind::SameFolder);
-        }
+        const std::wstring folder = keys_.FolderOf(FromAnsi(area.local));
+        const std::wstring key = AreaKeys::FolderKey(folder);
+        const auto [named, isNew] = named_.try_emplace(key, Folder{area.header, {}});
+        if (isNew)
+            named->second.state = folders_.Look(folder, key);
+        if (named->second.state == FolderState::Missing)
+            Report(area, AreaProblem::Kind::FolderMissing);
+        else if (named->second.state == FolderState::NoScenerySubfolder)
+            Report(area, AreaProblem::Kind::NoScenerySubfolder);
+        if (!isNew)
+            Report(area, AreaProblem::Kind::SameFolder, named->second.firstArea);
     }
+
+    // Whether an area has a lower Layer= value than one before it (LayerOrder).
+    bool LayersOutOfOrder() const { return layersOutOfOrder_; }
 
     CheckReport Finish() { return std::move(report_); }
 
 private:
-    void Report(AreaProblem problem, AreaProblem::Kind kind) {
-        problem.kind = kind;
-        report_.problems.push_back(std::move(problem));
+    struct Folder {
+        std::string firstArea; // the header of the first area that names it
+        FolderState state;
+    };
+
+    void Report(const SceneryArea& area, AreaProblem::Kind kind, const std::string& other = {}) {
+        report_.problems.push_back({kind, FromAnsi(area.header), FromAnsi(area.title), !area.active,
+                                    FromAnsi(area.local), FromAnsi(other)});
     }
 
-    FileSystem& files_;
-    std::wstring simulatorFolder_;
-    std::map<std::wstring, std::wstring, FolderOrder>
-        folders_; // each folder named so far, by its first area
+    AreaKeys keys_;
+    FolderLookup folders_;
+    std::unordered_map<std::wstring, Folder> named_; // each folder named so far, by its identity
+    std::int64_t lastRank_ = 0;
+    bool layersOutOfOrder_ = false;
     CheckReport report_;
 };
 
@@ -92,6 +169,13 @@ CheckReport CheckSceneryLibrary(FileSystem& files, const std::wstring& simulator
             std::to_wstring(kMostActiveAreas) +
             L" layers and then to ignore their order, loading for certain only the areas marked "
             L"Required=TRUE");
+    if (checker.LayersOutOfOrder())
+        report.notes.push_back(
+            L"Note: the Layer= values of " + name +
+            L" order its areas otherwise than the file does; " +
+            (LoadsByLayer(libraryPath)
+                 ? L"FS9 loads them in Layer= order, and status, diff and save take that order"
+                 : L"install numbers them in file order, which is the library's priority"));
     return report;
 }
 

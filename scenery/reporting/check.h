@@ -34,7 +34,9 @@ inline constexpr int kMostActiveAreas = 331;
 // Reads the library at `libraryPath` once, as the renumbering splits its lines (AreaReader), and
 // finds its broken areas and why it is no scenery library, if it is none. Keys match in any case;
 // a relative Local= folder is taken inside `simulatorFolder`, and two spellings of one folder
-// count as the same. Raises Error when the library cannot be read.
+// count as the same, as Windows compares them (AreaKeys). Each folder is looked into once, and a
+// parent folder is listed once where that is quicker than looking up its folders one by one. Notes
+// a Layer= order other than the file's (LayerOrder). Raises Error when the library cannot be read.
 CheckReport CheckSceneryLibrary(FileSystem& files, const std::wstring& simulatorFolder,
                                 const std::wstring& libraryPath);
 

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr size_t kAreasShown = 10;
+
 // The first library in `folder` that `configPath` is, as list marks it.
 std::optional<std::wstring> InstalledLibrary(FileSystem& files, const std::wstring& folder,
                                              const std::vector<std::wstring>& libraries,
@@ -67,8 +69,14 @@ std::wstring Counted(size_t count, const wchar_t* one, const wchar_t* many) {
 std::vector<std::wstring> DiffLibraries(FileSystem& files, const std::wstring& simulatorFolder,
                                         const std::wstring& libraryPath,
                                         const std::wstring& otherPath) {
-    const std::vector<KeyedArea> library = ReadLibraryAreas(files, simulatorFolder, libraryPath);
-    const std::vector<KeyedArea> other = ReadLibraryAreas(files, simulatorFolder, otherPath);
+    const auto read = [&](const std::wstring& path) {
+        std::vector<KeyedArea> areas = ReadLibraryAreas(files, simulatorFolder, path);
+        if (LoadsByLayer(path))
+            SortByLayer(areas);
+        return areas;
+    };
+    const std::vector<KeyedArea> library = read(libraryPath);
+    const std::vector<KeyedArea> other = read(otherPath);
     const auto compared = [](const std::vector<KeyedArea>& areas) {
         std::vector<ComparedArea> result;
         result.reserve(areas.size());
@@ -115,6 +123,7 @@ SceneryStatus ReadSceneryStatus(FileSystem& files, const std::wstring& folder) {
         return status;
 
     std::vector<KeyedArea> areas = ReadAllAreas(files, folder, config);
+    SortByLayer(areas); // listed in the order FS9 loads them
     std::unordered_set<std::wstring> keys;
     for (const KeyedArea& area : areas)
         keys.insert(area.key);
@@ -148,10 +157,16 @@ std::vector<std::wstring> DescribeStatus(const SceneryStatus& status, const std:
         lines.push_back(L"scenery.cfg: no library; closest is " + *status.closest +
                         L" (scenery.cfg adds " + Counted(status.added.size(), L"area", L"areas") +
                         L", lacks " + std::to_wstring(status.lacking.size()) + L"):");
-        for (const KeyedArea& area : status.added)
-            lines.push_back(L"  + " + DescribeArea(area));
-        for (const KeyedArea& area : status.lacking)
-            lines.push_back(L"  - " + DescribeArea(area));
+        // The first few, as the guard shows them; diff lists every one.
+        size_t shown = 0;
+        for (const auto& [sign, areas] :
+             {std::pair{L"  + ", &status.added}, std::pair{L"  - ", &status.lacking}})
+            for (size_t i = 0; i < areas->size() && shown < kAreasShown; ++i, ++shown)
+                lines.push_back(sign + DescribeArea((*areas)[i]));
+        const size_t rest = status.added.size() + status.lacking.size() - shown;
+        if (rest > 0)
+            lines.push_back(L"  and " + std::to_wstring(rest) + L" more ('diff " + *status.closest +
+                            L"' lists them all)");
     }
     lines.push_back(L"scenery.old: " + (status.backup         ? *status.backup
                                         : status.backupExists ? std::wstring(L"no library")

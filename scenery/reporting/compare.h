@@ -14,6 +14,7 @@ class FileSystem;
 //   - "Title" (Local)                           only in the library
 //   ~ "Title" (Local): turned off               or turned on
 //   > "Title" (Local): moved from area 9 to 7   where the library and the other file place it
+// scenery.cfg and scenery.old are taken in the order FS9 loads them, by Layer= (LoadsByLayer).
 // Raises Error when either file cannot be read or is no scenery library.
 std::vector<std::wstring> DiffLibraries(FileSystem& files, const std::wstring& simulatorFolder,
                                         const std::wstring& libraryPath,
@@ -36,5 +37,6 @@ struct SceneryStatus {
 // passed over.
 SceneryStatus ReadSceneryStatus(FileSystem& files, const std::wstring& folder);
 
-// The lines that status prints.
+// The lines that status prints: the first ten areas added or lacking, in the order FS9 loads
+// scenery.cfg, and a count of the rest, which diff lists.
 std::vector<std::wstring> DescribeStatus(const SceneryStatus& status, const std::wstring& folder);

@@ -7,6 +7,29 @@
 #include "scenery/files/leftovers.h"
 #include "scenery/files/library.h"
 #include "scenery/files/simulatorfiles.h"
+#include "scenery/format/layers.h"
+
+namespace {
+
+// The whole of the file at `path`, read once, and its last-write time.
+std::string ReadWholeFile(FileSystem& files, const std::wstring& path, std::uint64_t& lastWrite) {
+    OpenFile file(files);
+    Check(file.OpenForReading(path));
+    std::string text;
+    FileSource source(files, file.Handle());
+    constexpr size_t kBlock = 64 * 1024;
+    for (size_t got = 1; got != 0;) {
+        const size_t size = text.size();
+        text.resize(size + kBlock);
+        got = source.Read(text.data() + size, kBlock);
+        text.resize(size + got);
+    }
+    Check(files.GetLastWriteTime(file.Handle(), lastWrite));
+    Check(file.Close());
+    return text;
+}
+
+} // namespace
 
 std::wstring LibraryFileName(const std::wstring& name) {
     if (HasFolderPart(name) || name == L"." || name == L"..")
@@ -43,8 +66,15 @@ SaveOutcome SaveSceneryConfiguration(FileSystem& files, const std::wstring& fold
 
     // Temporary files a killed save left would otherwise use up the temporary names.
     RemoveLeftoversOf(files, destination);
+    // In the order FS9 loads the areas, which install keeps: a byte-for-byte copy when the file's
+    // order is that already.
+    std::uint64_t lastWrite = 0;
+    const std::string text = InLayerOrder(ReadWholeFile(files, target, lastWrite));
     PendingFile copy(files, destination);
-    CopyInto(files, target, copy);
+    Check(copy.Create(/*shareRead=*/false));
+    PendingFileSink(copy).Write(text);
+    Check(files.SetLastWriteTime(copy.Handle(), lastWrite));
+    Check(copy.Complete());
     Check(copy.PutInPlace());
     return SaveOutcome::Saved;
 }

@@ -16,9 +16,11 @@ enum class SaveOutcome {
 // simulator folder, beside the others.
 std::wstring LibraryFileName(const std::wstring& name);
 
-// Copies `folder`\scenery.cfg byte for byte to `destination`, through a temporary file beside it,
-// with its last-write time. An existing file there is replaced only when `overwrite` is set.
-// Raises Error, before anything is written, for a name Windows cannot hold or one that does not
-// end in ".cbi"; on any other failure too, and then `destination` is as it was.
+// Copies `folder`\scenery.cfg to `destination`, through a temporary file beside it, with its
+// last-write time: its areas in the order FS9 loads them (InLayerOrder), so that installing the
+// library gives them the same priority, and byte for byte when that is the file's order. An
+// existing file there is replaced only when `overwrite` is set. Raises Error, before anything is
+// written, for a name Windows cannot hold or one that does not end in ".cbi"; on any other failure
+// too, and then `destination` is as it was.
 SaveOutcome SaveSceneryConfiguration(FileSystem& files, const std::wstring& folder,
                                      const std::wstring& destination, bool overwrite);

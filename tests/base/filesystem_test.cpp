@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,17 @@ TEST_P(FileSystemContract, FilesFoldersAndTheirErrors) {
     EXPECT_EQ(listed[0].name, L"a.cbi");
     EXPECT_EQ(listed[0].attributes & (kAttributeHidden | kAttributeSystem | kAttributeDirectory),
               0u);
+
+    std::vector<FileEntry> entries;
+    EXPECT_EQ(Files().ListEntries(Path(L"gone"), entries), kErrorPathNotFound);
+    EXPECT_EQ(Files().ListEntries(Path(L"."), entries), 0u);
+    std::sort(entries.begin(), entries.end(),
+              [](const FileEntry& a, const FileEntry& b) { return a.name < b.name; });
+    ASSERT_EQ(entries.size(), 2u) << "folders are in, \".\" and \"..\" are not";
+    EXPECT_EQ(entries[0].name, L"Sub.cbi");
+    EXPECT_NE(entries[0].attributes & kAttributeDirectory, 0u);
+    EXPECT_EQ(entries[1].name, L"a.cbi");
+    EXPECT_EQ(entries[1].attributes & kAttributeDirectory, 0u);
 }
 
 TEST_P(FileSystemContract, FoldersAreMadeAndRemovedOneAtATime) {

@@ -96,6 +96,24 @@ INSTANTIATE_TEST_SUITE_P(
                     FolderCase{"NoFolder", L"a.exe", L""}),
     RowName);
 
+class TrailingDotsCases : public testing::TestWithParam<FolderCase> {};
+
+TEST_P(TrailingDotsCases, DropWhatWindowsDrops) {
+    EXPECT_EQ(WithoutTrailingDotsAndSpaces(GetParam().path), GetParam().folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TrailingDotsCases,
+    testing::Values(FolderCase{"None", L"C:\\fs9\\Addon Scenery\\LSZH",
+                               L"C:\\fs9\\Addon Scenery\\LSZH"},
+                    FolderCase{"LastPart", L"C:\\fs9\\LSZH. .", L"C:\\fs9\\LSZH"},
+                    FolderCase{"EachPart", L"C:\\fs9 \\Addon.\\LSZH", L"C:\\fs9\\Addon\\LSZH"},
+                    FolderCase{"DotsInside", L"C:\\a.b\\c .d", L"C:\\a.b\\c .d"},
+                    FolderCase{"PartOfDotsAlone", L"C:\\fs9\\...\\x", L"C:\\fs9\\x"},
+                    FolderCase{"DriveRoot", L"C:\\", L"C:\\"},
+                    FolderCase{"Network", L"\\\\server\\share\\a..", L"\\\\server\\share\\a"}),
+    RowName);
+
 TEST(JoinPath, OneBackslashBetween) {
     EXPECT_EQ(JoinPath(L"C:\\fs9", L"a.cbi"), L"C:\\fs9\\a.cbi");
     EXPECT_EQ(JoinPath(L"C:\\", L"a.cbi"), L"C:\\a.cbi");

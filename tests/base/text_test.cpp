@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/lettercase.h"
 #include "base/widetext.h"
 #include "support/namedrows.h"
 
@@ -86,6 +87,60 @@ TEST(ToAnsi, WritesWhatTheCodePageHoldsAndRefusesTheRest) {
     EXPECT_EQ(FromAnsi(ansi).substr(0, 11), L"LSZH Z\u00fcrich");
     EXPECT_FALSE(ToAnsi(L"RJTT \u6771\u4eac", ansi)) << "no look-alike, no question mark";
     EXPECT_FALSE(ToAnsi(L"\u0141\u00f3d\u017a", ansi)) << "Polish letters are not in Windows-1252";
+}
+
+struct SameNameCase {
+    const char* name;
+    std::wstring a;
+    std::wstring b;
+    bool same;
+};
+
+class SameNameCases : public testing::TestWithParam<SameNameCase> {};
+
+TEST_P(SameNameCases, FoldEveryLetterAsWindowsFoldsFileNames) {
+    EXPECT_EQ(SameNameIgnoringCase(GetParam().a, GetParam().b), GetParam().same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SameNameCases,
+    testing::Values(SameNameCase{"Ascii", L"LSZH Zurich", L"lszh ZURICH", true},
+                    SameNameCase{"Latin1", L"LSZH Z\u00fcrich", L"LSZH Z\u00dcRICH", true},
+                    SameNameCase{"LatinExtendedA", L"\u0141\u00f3d\u017a", L"\u0142\u00d3D\u0179",
+                                 true},
+                    SameNameCase{"Greek", L"\u0391\u03b8\u03ae\u03bd\u03b1",
+                                 L"\u03b1\u0398\u0389\u039d\u0391", true},
+                    SameNameCase{"Cyrillic", L"\u041c\u043e\u0441\u043a\u0432\u0430",
+                                 L"\u043c\u041e\u0421\u041a\u0412\u0410", true},
+                    SameNameCase{"YWithDiaeresis", L"\u00ff", L"\u0178", true},
+                    SameNameCase{"SharpSStaysOneLetter", L"Stra\u00dfe", L"STRASSE", false},
+                    SameNameCase{"DotlessINotI", L"\u0131", L"I", false},
+                    SameNameCase{"FinalSigmaNotSigma", L"\u03c2", L"\u03a3", false},
+                    SameNameCase{"OtherLetters", L"Zurich", L"Z\u00fcrich", false},
+                    SameNameCase{"Length", L"a", L"aa", false}),
+    RowName);
+
+TEST(ContainsName, InAnyCase) {
+    EXPECT_TRUE(ContainsNameIgnoringCase(L"LSZH Z\u00fcrich", L"Z\u00dcR"));
+    EXPECT_TRUE(ContainsNameIgnoringCase(L"abc", L""));
+    EXPECT_FALSE(ContainsNameIgnoringCase(L"LSZH", L"LSZHX"));
+}
+
+// Where there is Windows, the system's own upper case against the table the other builds use.
+TEST(FoldNameCase, AgreesWithTheTable) {
+    std::wstring text;
+    for (const LetterBlock& block : TabledLetterBlocks())
+        for (wchar_t c = block.first; c <= block.last && c != 0xFFFF; ++c)
+            if (c != 0)
+                text += c;
+    const std::wstring folded = FoldNameCase(text);
+    ASSERT_EQ(folded.size(), text.size());
+    int differences = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (folded[i] != TabledUpperCase(text[i]) && ++differences <= 10)
+            ADD_FAILURE() << std::hex << "U+" << unsigned(text[i]) << ": the system gives U+"
+                          << unsigned(folded[i]) << ", the table U+"
+                          << unsigned(TabledUpperCase(text[i]));
 }
 
 } // namespace

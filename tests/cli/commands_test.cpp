@@ -34,6 +34,11 @@ const std::string kOther = "[Area.001]\r\nTitle=Other\r\nLocal=Scenery\\World\r\
 const std::string kDefaultAndRome =
     kDefault + "[Area.002]\r\nTitle=LIRF Rome\r\nLocal=Addon Scenery\\LIRF\r\nLayer=2\r\n";
 
+// kDefaultAndRome after FS9's Scenery Library put Rome below Default: by their Layer= values alone.
+const std::string kRomeBelowDefault =
+    "[Area.001]\r\nTitle=Default\r\nLocal=Scenery\\World\r\nLayer=2\r\n"
+    "[Area.002]\r\nTitle=LIRF Rome\r\nLocal=Addon Scenery\\LIRF\r\nLayer=1\r\n";
+
 class CapturingConsole : public Console {
 public:
     void Out(const std::wstring& line) override { out.push_back(line); }
@@ -293,6 +298,30 @@ const CommandCase kCommandCases[] = {
      kPrevious,
      L"Mine.cbi",
      kDefault},
+    {"SaveWritesTheAreasInLayerOrder",
+     {L"save", L"Mine"},
+     0,
+     {L"Saved scenery.cfg as {sim}\\Mine.cbi"},
+     {},
+     kRomeBelowDefault,
+     kPrevious,
+     L"Mine.cbi",
+     "[Area.002]\r\nTitle=LIRF Rome\r\nLocal=Addon Scenery\\LIRF\r\nLayer=1\r\n"
+     "[Area.001]\r\nTitle=Default\r\nLocal=Scenery\\World\r\nLayer=2\r\n",
+     kRomeBelowDefault},
+    {"DiffTakesSceneryCfgInLayerOrder",
+     {L"diff", L"Both"},
+     1,
+     {L"> \"LIRF Rome\" (Addon Scenery\\LIRF): moved from area 2 to 1"},
+     {},
+     kRomeBelowDefault,
+     kPrevious,
+     L"Both.cbi",
+     kDefaultAndRome,
+     kRomeBelowDefault,
+     [](Simulator& s) {
+         WriteFileBytes(s.sim / L"Both.cbi", kDefaultAndRome);
+     }},
     {"SaveDoesNotOverwrite",
      {L"save", L"Europe"},
      3,
@@ -463,7 +492,8 @@ const CommandCase kCommandCases[] = {
      .arguments = {L"install", L"Europe"},
      .exitCode = 3,
      .err = {L"sceneryswitch-cli: Cannot replace {sim}\\scenery.cfg: File access denied: it is "
-             L"read-only, or your account may not change files in its folder."},
+             L"read-only, another program has it open, or your account may not change files in its "
+             L"folder."},
      .arrange =
          [](Simulator& s) {
              SetReadOnly(s.sim / L"scenery.cfg");
@@ -490,7 +520,8 @@ const CommandCase kCommandCases[] = {
      .arguments = {L"restore"},
      .exitCode = 3,
      .err = {L"sceneryswitch-cli: Cannot replace {sim}\\scenery.old: File access denied: it is "
-             L"read-only, or your account may not change files in its folder."},
+             L"read-only, another program has it open, or your account may not change files in its "
+             L"folder."},
      .arrange =
          [](Simulator& s) {
              SetReadOnly(s.sim / L"scenery.old");
@@ -549,7 +580,8 @@ const CommandCase kCommandCases[] = {
      .arguments = {L"save", L"Europe", L"--force"},
      .exitCode = 3,
      .err = {L"sceneryswitch-cli: Cannot replace {sim}\\Europe.cbi: File access denied: it is "
-             L"read-only, or your account may not change files in its folder."},
+             L"read-only, another program has it open, or your account may not change files in its "
+             L"folder."},
      .arrange =
          [](Simulator& s) {
              SetReadOnly(s.sim / L"Europe.cbi");

@@ -91,6 +91,9 @@ public:
     SystemError ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) override {
         return Call("ListFiles", L"", [&] { return real_.ListFiles(folder, files); });
     }
+    SystemError ListEntries(const std::wstring& folder, std::vector<FileEntry>& entries) override {
+        return Call("ListEntries", folder, [&] { return real_.ListEntries(folder, entries); });
+    }
     SystemError GetWorkingDirectory(std::wstring& folder) override {
         return Call("GetWorkingDirectory", L"", [&] { return real_.GetWorkingDirectory(folder); });
     }

@@ -28,7 +28,7 @@ void MemoryFileSystem::MapDrive(wchar_t drive, const std::wstring& folder) {
     std::wstring key = Key(FullPath(folder));
     if (key.size() > 3 && key.back() == L'\\')
         key.pop_back();
-    drives_[FoldCase(drive)] = key;
+    drives_[FoldNameCase(std::wstring(1, drive))[0]] = key;
 }
 
 std::wstring MemoryFileSystem::FullPath(const std::wstring& path) const {
@@ -36,9 +36,7 @@ std::wstring MemoryFileSystem::FullPath(const std::wstring& path) const {
 }
 
 std::wstring MemoryFileSystem::Key(const std::wstring& fullPath) const {
-    std::wstring key = fullPath;
-    for (wchar_t& c : key)
-        c = FoldCase(c);
+    std::wstring key = FoldNameCase(WithoutTrailingDotsAndSpaces(fullPath));
     if (key.size() < 3 || key[1] != L':' || key[2] != L'\\')
         return key;
     const auto drive = drives_.find(key[0]);
@@ -340,15 +338,25 @@ SystemError MemoryFileSystem::RemoveFolder(const std::wstring& path) {
     return 0;
 }
 
-SystemError MemoryFileSystem::ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) {
+SystemError MemoryFileSystem::List(const std::wstring& folder, bool folders,
+                                   std::vector<FileEntry>& entries) {
     Node* node = nullptr;
     if (Find(folder, node) != 0 || !node->folder)
         return kErrorPathNotFound;
     const std::wstring key = Key(node->path);
     for (const auto& [nodeKey, child] : nodes_)
-        if (!child.folder && nodeKey != key && ParentKey(nodeKey) == key)
-            files.push_back({std::wstring(FileNameOfPath(child.path)), child.attributes});
+        if ((folders || !child.folder) && nodeKey != key && ParentKey(nodeKey) == key)
+            entries.push_back({std::wstring(FileNameOfPath(child.path)), child.attributes});
     return 0;
+}
+
+SystemError MemoryFileSystem::ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) {
+    return List(folder, false, files);
+}
+
+SystemError MemoryFileSystem::ListEntries(const std::wstring& folder,
+                                          std::vector<FileEntry>& entries) {
+    return List(folder, true, entries);
 }
 
 SystemError MemoryFileSystem::GetWorkingDirectory(std::wstring& folder) {

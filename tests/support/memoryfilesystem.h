@@ -66,6 +66,7 @@ public:
     SystemError CreateFolder(const std::wstring& path) override;
     SystemError RemoveFolder(const std::wstring& path) override;
     SystemError ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) override;
+    SystemError ListEntries(const std::wstring& folder, std::vector<FileEntry>& entries) override;
     SystemError GetWorkingDirectory(std::wstring& folder) override;
     SystemError SetWorkingDirectory(const std::wstring& folder) override;
     SystemError GetFullPath(const std::wstring& path, std::wstring& full) override;
@@ -104,6 +105,7 @@ private:
     bool SharesWith(const std::wstring& key, bool read, bool write, bool remove,
                     unsigned share) const;
     Handle* Find(FileHandle file);
+    SystemError List(const std::wstring& folder, bool folders, std::vector<FileEntry>& entries);
 
     std::map<std::wstring, Node> nodes_; // by Key
     std::map<std::uintptr_t, Handle> handles_;

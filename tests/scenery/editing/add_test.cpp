@@ -19,7 +19,9 @@ const std::string kSource = "[Area.001]\nTitle=Default\nLocal=Scenery\\World\nLa
                             "[Area.002]\nTitle=Rome\nLocal=Addon Scenery\\LIRF\nLa\ryer=2\n"
                             "Active=TRUE\n\n\n"
                             "[Area.003]\nTitle=Rome\nLocal=Addon Scenery\\LIRF2\nLayer=3\n"
-                            "[Area.004]\nTitle=Oslo\nLocal=Addon Scenery\\ENGM\\\nLayer=4\n";
+                            "[Area.004]\nTitle=Oslo\nLocal=Addon Scenery\\ENGM\\\nLayer=4\n"
+                            "[Area.005]\nTitle=LSZH Z\xfcrich\nLocal=Addon Scenery\\LSZH\n";
+const std::string kZurich10 = "[Area.010]\r\nTitle=LSZH Z\xfcrich\r\nLocal=Addon Scenery\\LSZH\r\n";
 const std::string kRome10 = "[Area.010]\r\nTitle=Rome\r\nLocal=Addon Scenery\\LIRF\r\nLayer=10\r\n"
                             "Active=TRUE\r\n";
 
@@ -58,6 +60,11 @@ const AddCase kAddCases[] = {
      kLibrary + "\x1a\r\n",
      {L"Addon Scenery\\LIRF"},
      kLibrary + "\r\n" + kRome10 + "\x1a\r\n"},
+    {"ByTitleInLettersBeyondAscii", kLibrary, {L"lszh z\u00dcRICH"}, kLibrary + "\r\n" + kZurich10},
+    {"ByFolderWithATrailingDot",
+     kLibrary,
+     {L"Addon Scenery\\LSZH."},
+     kLibrary + "\r\n" + kZurich10},
     {"NoSuchArea",
      kLibrary,
      {L"Addon Scenery\\LIR"},

@@ -377,8 +377,8 @@ TEST(LibraryFile, AReadOnlyLibraryIsRefusedAsWindowsRefusesIt) {
     LoadedLibrary loaded = LoadLibraryFile(files, kLibraryPath);
     loaded.document.Remove(0);
     EXPECT_EQ(ErrorOf([&] { SaveLibraryFile(files, kLibraryPath, loaded.document, loaded.stamp); }),
-              "Cannot replace C:\\FS9\\Europe.cbi: File access denied: it is read-only, or your "
-              "account may not change files in its folder");
+              "Cannot replace C:\\FS9\\Europe.cbi: File access denied: it is read-only, another "
+              "program has it open, or your account may not change files in its folder");
     EXPECT_EQ(files.Bytes(kLibraryPath), kLibrary);
 }
 

@@ -31,8 +31,8 @@ TEST(ReadAreas, KeysAreasAndStopsWhenAsked) {
         return seen.size() < 2;
     });
     const std::vector<std::wstring> expected = {
-        L"c:\\fs9\\addon scenery\\lirf \"Rome\" (Addon Scenery\\LIRF\\)",
-        L"|paris \"Paris\" (no Local= folder)"};
+        L"C:\\FS9\\ADDON SCENERY\\LIRF \"Rome\" (Addon Scenery\\LIRF\\)",
+        L"|PARIS \"Paris\" (no Local= folder)"};
     EXPECT_EQ(seen, expected);
 }
 

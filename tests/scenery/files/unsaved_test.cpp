@@ -78,6 +78,29 @@ const GuardCase kGuardCases[] = {
      kEurope,
      Utf16(Library({"Oslo|Addon Scenery\\ENGM"})),
      {L"Oslo"}},
+    {"AnotherLibraryHoldsItInLettersBeyondAscii",
+     Library({"Z\xfcrich|Addon Scenery\\LSZH Z\xdcRICH", "Rome|Addon Scenery\\LIRF"}),
+     kEurope,
+     Library({"Z\xfcrich|addon scenery\\lszh z\xfcrich"}),
+     {}},
+    {"AnotherLibraryHoldsItWithoutTheTrailingDot",
+     Library({"Oslo|Addon Scenery\\ENGM.", "Rome|Addon Scenery\\LIRF"}),
+     kEurope,
+     Library({"Oslo|Addon Scenery\\ENGM"}),
+     {}},
+    // A renamed program, which install refuses, that holds the only other copy of an area.
+    {"AJunkLibraryHoldsNothing",
+     Library({"Oslo|Addon Scenery\\ENGM"}),
+     kEurope,
+     Library({"Oslo|Addon Scenery\\ENGM"}) + std::string("MZ\0\0", 4),
+     {L"Oslo"}},
+    {"ListedInLayerOrder",
+     "[Area.001]\r\nTitle=Oslo\r\nLocal=Addon Scenery\\ENGM\r\nLayer=3\r\n"
+     "[Area.002]\r\nTitle=Rome\r\nLocal=Addon Scenery\\LIRF\r\nLayer=1\r\n"
+     "[Area.003]\r\nTitle=Bergen\r\nLocal=Addon Scenery\\ENBR\r\nLayer=2\r\n",
+     kEurope,
+     "",
+     {L"Bergen", L"Oslo"}},
     {"AreasAfterAnEndMarkAreNotHeld",
      Library({"Oslo|Addon Scenery\\ENGM"}),
      kEurope + "\x1a" + Library({"Oslo|Addon Scenery\\ENGM"}),
@@ -111,6 +134,13 @@ TEST(Guard, TheLibraryBeingInstalledCountsWhereverItIs) {
     WriteFileBytes(outside / L"Nordic.cbi", Library({"Oslo|C:\\Scenery\\ENGM"}));
     EXPECT_TRUE(FindUnsavedAreas(SystemFileSystem(), sim.Path(), outside / L"Nordic.cbi").empty());
     EXPECT_EQ(FindUnsavedAreas(SystemFileSystem(), sim.Path(), sim / L"Gone.cbi").size(), 1u);
+}
+
+TEST(Guard, TheLibraryBeingInstalledHoldsNothingWhenItIsNoLibrary) {
+    TempFolder sim(L"sceneryswitch-guard");
+    WriteFileBytes(sim / L"scenery.cfg", kEurope);
+    WriteFileBytes(sim / L"Europe.cbi", kEurope + std::string(1, '\0'));
+    EXPECT_EQ(FindUnsavedAreas(SystemFileSystem(), sim.Path(), sim / L"Europe.cbi").size(), 2u);
 }
 
 TEST(Guard, ReadsNoLibraryOnceEveryAreaIsHeld) {

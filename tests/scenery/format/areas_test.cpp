@@ -21,7 +21,8 @@ std::vector<SceneryArea> AllAreas(AreaReader& reader) {
 // What a test compares of an area: its text, place and state on one line.
 std::string Summary(const SceneryArea& area) {
     return std::to_string(area.position) + " " + area.header + " title=" + area.title +
-           " local=" + area.local + (area.active ? "" : " off") + " lines " +
+           " local=" + area.local + (area.active ? "" : " off") +
+           (area.layer ? " layer=" + std::to_string(*area.layer) : "") + " lines " +
            std::to_string(area.firstLine) + "-" + std::to_string(area.lastLine);
 }
 
@@ -32,7 +33,7 @@ TEST(AreaReader, ReadsAreasAsTheRenumberingSplitsLines) {
                              "[Area.001]\r\nTitle=Default Terrain\r\nLocal=Scenery\\World\r\n"
                              "Layer=1\r\nActive=TRUE\r\n\r\n"
                              "[area.7]\ntitle = Addon Airport \nLOCAL=Addon Scenery\\EGLL\\\n"
-                             "ACTIVE= false\n"
+                             "ACTIVE= false\nLAYER = 12x\n"
                              "[Other]\nTitle=not an area\n"
                              "[AREA.003]\r\nTi\rtle=No folder\r\n"
                              "[Area.004]\r\nTitle=Ro\x1a"
@@ -44,17 +45,17 @@ TEST(AreaReader, ReadsAreasAsTheRenumberingSplitsLines) {
         for (const SceneryArea& area : AllAreas(reader))
             areas.push_back(Summary(area));
         const std::vector<std::string> expected = {
-            "1 [Area.001] title=Default Terrain local=Scenery\\World lines 4-9",
-            "2 [area.7] title=Addon Airport local=Addon Scenery\\EGLL\\ off lines 10-13",
-            "3 [AREA.003] title=No folder local= lines 16-17",
-            "4 [Area.004] title=Ro local= lines 18-19",
+            "1 [Area.001] title=Default Terrain local=Scenery\\World layer=1 lines 4-9",
+            "2 [area.7] title=Addon Airport local=Addon Scenery\\EGLL\\ off layer=12 lines 10-14",
+            "3 [AREA.003] title=No folder local= lines 17-18",
+            "4 [Area.004] title=Ro local= lines 19-20",
         };
         EXPECT_EQ(areas, expected) << "pieces of " << pieceSize;
         const LibraryFacts& facts = reader.Finish();
         EXPECT_EQ(facts.areas, 4);
         EXPECT_EQ(facts.activeAreas, 3);
         EXPECT_EQ(facts.highestNumber, 7u);
-        EXPECT_EQ(facts.endMarkLine, 19u);
+        EXPECT_EQ(facts.endMarkLine, 20u);
         EXPECT_EQ(facts.endMarkArea, 4);
         EXPECT_TRUE(facts.textAfterEndMark);
     }
@@ -179,19 +180,30 @@ TEST(AreaReader, FactsForAddingAtTheEnd) {
 }
 
 TEST(AreaKeys, OneFolderHowEverItIsSpelled) {
-    for (const wchar_t* sim : {L"C:\\FS9", L"c:\\fs9\\", L"C:/Games/../FS9"}) {
+    for (const wchar_t* sim : {L"C:\\FS9", L"c:\\fs9\\", L"C:/Games/../FS9", L"C:\\FS9. "}) {
         const AreaKeys keys(sim);
         const std::wstring key = keys.Of(L"Addon Scenery\\LIRF", L"Rome");
-        EXPECT_EQ(key, L"c:\\fs9\\addon scenery\\lirf");
+        EXPECT_EQ(key, L"C:\\FS9\\ADDON SCENERY\\LIRF");
+        // Every letter in any case and the dots and spaces that end a part, as Windows reads them.
         for (const wchar_t* local :
              {L"addon scenery\\lirf", L"Addon Scenery\\LIRF\\", L"C:\\fs9\\Addon Scenery\\LIRF",
               L"Addon Scenery/Other/../LIRF", L".\\ADDON SCENERY\\LIRF",
-              L"Addon Scenery\\\\LIRF\\\\", L"\\FS9\\Addon Scenery\\LIRF"})
+              L"Addon Scenery\\\\LIRF\\\\", L"\\FS9\\Addon Scenery\\LIRF", L"Addon Scenery\\LIRF.",
+              L"Addon Scenery\\LIRF .\\", L"Addon Scenery. \\LIRF", L"Addon Scenery\\LIRF  "})
             EXPECT_EQ(keys.Of(local, L"Other title"), key) << local;
         EXPECT_NE(keys.Of(L"Addon Scenery\\LIRF2", L"Rome"), key);
-        EXPECT_EQ(keys.Of(L"D:\\Scenery\\X\\", L""), L"d:\\scenery\\x");
+        EXPECT_NE(keys.Of(L"Addon Scenery\\LI RF", L"Rome"), key);
+        EXPECT_EQ(keys.Of(L"D:\\Scenery\\X\\", L""), L"D:\\SCENERY\\X");
+        EXPECT_EQ(keys.Of(L"Addon Scenery\\LSZH Z\u00fcrich", L""),
+                  keys.Of(L"ADDON SCENERY\\LSZH Z\u00dcRICH", L""));
+        EXPECT_EQ(
+            keys.Of(L"\u0391\u03b8\u03ae\u03bd\u03b1\\\u041c\u043e\u0441\u043a\u0432\u0430", L""),
+            keys.Of(L"\u0391\u0398\u0389\u039d\u0391\\\u041c\u041e\u0421\u041a\u0412\u0410", L""))
+            << "Greek and Cyrillic";
         // Without Local= an area is known by its title, in any case, never as a folder.
         EXPECT_EQ(keys.Of(L"", L"Rome"), keys.Of(L"", L"ROME"));
+        EXPECT_EQ(keys.Of(L"", L"LSZH Z\u00fcrich"), keys.Of(L"", L"LSZH Z\u00dcRICH"));
+        EXPECT_NE(keys.Of(L"", L"Rome."), keys.Of(L"", L"Rome")) << "a title is no path";
         EXPECT_NE(keys.Of(L"", L"Rome"), keys.Of(L"", L"Paris"));
         EXPECT_NE(keys.Of(L"", L"C:\\FS9\\Rome"), keys.Of(L"Rome", L""));
     }

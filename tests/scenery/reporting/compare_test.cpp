@@ -27,6 +27,14 @@ std::string Library(std::initializer_list<std::string> areas) {
 const std::string kEurope = Library(
     {"Default|Scenery\\World", "Rome|Addon Scenery\\LIRF", "Paris|Addon Scenery\\LFPG", "Mesh"});
 
+// `text` with the values "Layer=A" and "Layer=B" swapped, as FS9's Scenery Library moves an area.
+std::string LayersSwapped(std::string text, char a, char b) {
+    for (size_t at = text.find("Layer="); at != std::string::npos; at = text.find("Layer=", at + 1))
+        if (text[at + 6] == a || text[at + 6] == b)
+            text[at + 6] = text[at + 6] == a ? b : a;
+    return text;
+}
+
 struct DiffFilesCase {
     const char* name;
     std::string other;
@@ -52,6 +60,10 @@ const DiffFilesCase kDiffFilesCases[] = {
               "Mesh"}),
      {L"> \"Paris\" (Addon Scenery\\LFPG): moved from area 3 to 2",
       L"~ \"Rome\" (Addon Scenery\\LIRF): turned off"}},
+    // scenery.cfg's order is its Layer= values'.
+    {"LayersSwappedInSceneryCfg",
+     LayersSwapped(kEurope, '2', '3'),
+     {L"> \"Paris\" (Addon Scenery\\LFPG): moved from area 3 to 2"}},
     {"AnAreaWithoutLocalIsKnownByItsTitle",
      Library({"Default|Scenery\\World", "Rome|Addon Scenery\\LIRF", "Paris|Addon Scenery\\LFPG",
               "Photo"}),
@@ -71,6 +83,19 @@ TEST_P(DiffFilesCases, OneLinePerDifference) {
 
 INSTANTIATE_TEST_SUITE_P(, DiffFilesCases, testing::ValuesIn(kDiffFilesCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Diff, ALibrarysOrderIsItsFileOrderAndScenery_oldsItsLayers) {
+    TempFolder sim(L"sceneryswitch-diff");
+    WriteFileBytes(sim / L"Europe.cbi", kEurope);
+    WriteFileBytes(sim / L"Swapped.cbi", LayersSwapped(kEurope, '2', '3'));
+    WriteFileBytes(sim / L"scenery.old", LayersSwapped(kEurope, '2', '3'));
+    EXPECT_EQ(
+        DiffLibraries(SystemFileSystem(), sim.Path(), sim / L"Europe.cbi", sim / L"Swapped.cbi"),
+        std::vector<std::wstring>{});
+    EXPECT_EQ(
+        DiffLibraries(SystemFileSystem(), sim.Path(), sim / L"scenery.old", sim / L"Europe.cbi"),
+        std::vector<std::wstring>{L"> \"Rome\" (Addon Scenery\\LIRF): moved from area 3 to 2"});
+}
 
 TEST(Diff, RefusesAFileThatIsNoLibrary) {
     TempFolder sim(L"sceneryswitch-diff");
@@ -114,6 +139,26 @@ void PrintTo(const StatusCase& c, std::ostream* os) {
 
 const std::string kNordic = Library({"Default|Scenery\\World", "Oslo|Addon Scenery\\ENGM"});
 
+// Areas as an installer appends them to scenery.cfg, numbered from `first`, the last one first
+// in Layer= order.
+std::string Appended(int first, int count) {
+    std::string text;
+    for (int number = first; number < first + count; ++number)
+        text += "[Area." + std::to_string(number) + "]\r\nTitle=Added " + std::to_string(number) +
+                "\r\nLocal=Addon Scenery\\A" + std::to_string(number) +
+                "\r\nLayer=" + std::to_string(number == first + count - 1 ? first - 1 : number) +
+                "\r\n";
+    return text;
+}
+
+std::vector<std::wstring> AddedLines(std::initializer_list<int> numbers) {
+    std::vector<std::wstring> lines;
+    for (const int number : numbers)
+        lines.push_back(L"  + \"Added " + std::to_wstring(number) + L"\" (Addon Scenery\\A" +
+                        std::to_wstring(number) + L")");
+    return lines;
+}
+
 const StatusCase kStatusCases[] = {
     {"Installed",
      Installed(kEurope),
@@ -124,6 +169,26 @@ const StatusCase kStatusCases[] = {
      "x",
      {L"scenery.cfg: no library; closest is Europe.cbi (scenery.cfg adds 1 area, lacks 0):",
       L"  + \"Bergen\" (Addon Scenery\\ENBR)", L"scenery.old: no library"}},
+    {"AddedAreasInLayerOrder", Installed(kEurope) + Appended(5, 2), "",
+     [] {
+         std::vector<std::wstring> lines = {L"scenery.cfg: no library; closest is Europe.cbi "
+                                            L"(scenery.cfg adds 2 areas, lacks 0):"};
+         for (const std::wstring& line : AddedLines({6, 5}))
+             lines.push_back(line);
+         lines.push_back(L"scenery.old: none");
+         return lines;
+     }()},
+    // As the guard shows them: the first ten, and a count of the rest.
+    {"TenAreasAndACount", Installed(kEurope) + Appended(5, 12), "",
+     [] {
+         std::vector<std::wstring> lines = {L"scenery.cfg: no library; closest is Europe.cbi "
+                                            L"(scenery.cfg adds 12 areas, lacks 0):"};
+         for (const std::wstring& line : AddedLines({16, 5, 6, 7, 8, 9, 10, 11, 12, 13}))
+             lines.push_back(line);
+         lines.push_back(L"  and 2 more ('diff Europe.cbi' lists them all)");
+         lines.push_back(L"scenery.old: none");
+         return lines;
+     }()},
     {"TheClosestHasTheFewestAddedOrRemoved",
      Library({"Default|Scenery\\World", "Oslo|Addon Scenery\\ENGM", "Rome|Addon Scenery\\LIRF"}),
      "",

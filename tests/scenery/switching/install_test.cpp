@@ -69,7 +69,8 @@ TEST(Install, InstallsTheLibraryAndKeepsTheOldFile) {
 }
 
 const std::string kReadOnly =
-    "File access denied: it is read-only, or your account may not change files in its folder";
+    "File access denied: it is read-only, another program has it open, or your account may not "
+    "change files in its folder";
 const std::string kHeld =
     "I/O error 32: another program has it open; close the simulator or the editor";
 

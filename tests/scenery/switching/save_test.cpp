@@ -64,8 +64,8 @@ const SaveCase kSaveCases[] = {
          SetReadOnly(sim.folder / L"Mine.cbi");
      },
      true, SaveOutcome::Saved,
-     "Cannot replace {folder}\\Mine.cbi: File access denied: it is read-only, or your account may "
-     "not change files in its folder",
+     "Cannot replace {folder}\\Mine.cbi: File access denied: it is read-only, another program has "
+     "it open, or your account may not change files in its folder",
      false},
     {"NotALibraryName", L"fs9.exe",
      [](SaveFolder& sim) { WriteFileBytes(sim.folder / L"fs9.exe", kEarlier); }, true,
