@@ -1,0 +1,5 @@
+#include "ui/editor/editorstate.h"
+
+EditorOperations FileEditorOperations(FileSystem&) {
+    return {};
+}
