@@ -1,0 +1,12 @@
+#pragma once
+
+// The editor's dialogs and their controls, for its resource script and its code.
+#define IDD_LIBRARY_NAME 100
+#define IDD_PICK_LIBRARY 101
+#define IDD_PICK_AREAS 102
+#define IDD_HISTORY 103
+
+#define IDC_NAME 1000
+#define IDC_LIST 1001
+#define IDC_SOURCE 1002
+#define IDC_MESSAGE 1003

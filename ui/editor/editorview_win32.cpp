@@ -1,0 +1,152 @@
+// Shows EditorState in the controls after every handler, and before every dialog the state opens.
+#include "ui/editor/editorwindow.h"
+
+#include "ui/win32helpers.h"
+
+namespace {
+
+// Sets a flag for the time of its scope.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+    ~FlagScope() { flag_ = old_; }
+
+private:
+    bool& flag_;
+    bool old_;
+};
+
+constexpr wchar_t kProgramTitle[] = L"sceneryswitch editor";
+
+} // namespace
+
+void EditorWindow::ShowState() {
+    if (!window_)
+        return;
+    FlagScope showing(showing_);
+    cachedRowIndex_.reset();
+
+    const std::vector<EditorFile>& files = state_.Files();
+    const std::optional<std::size_t> selected = state_.SelectedFile();
+    const bool fileShown = selected && *selected < files.size();
+    // "*Europe.cbi - sceneryswitch editor" while Europe.cbi has unsaved edits.
+    std::wstring title = kProgramTitle;
+    if (fileShown)
+        title = (state_.Modified() ? L"*" : L"") + files[*selected].name + L" - " + title;
+    if (ControlText(window_) != title)
+        SetWindowTextW(window_, title.c_str());
+
+    bool newView = resetRows_;
+    resetRows_ = false;
+    if (state_.Folder() != shownFolder_) {
+        // Only a new folder replaces what the player may be typing in the field.
+        shownFolder_ = state_.Folder();
+        folderEdit_.SetText(shownFolder_);
+        newView = true;
+    }
+    if (state_.FilesRevision() != shownFilesRevision_) {
+        std::vector<std::wstring> labels;
+        labels.reserve(files.size());
+        for (const EditorFile& file : files)
+            labels.push_back(file.Label());
+        filesList_.SetItems(labels);
+        shownFilesRevision_ = state_.FilesRevision();
+        newView = true;
+    }
+    filesList_.Select(fileShown ? int(*selected) : -1);
+    if (selected != shownFile_) {
+        shownFile_ = selected;
+        newView = true;
+    }
+    statusLine_.SetText(state_.Status());
+    filterEdit_.SetText(state_.Filter());
+    ShowRows(newView);
+
+    const bool editable = state_.Editable();
+    const bool hasRows = state_.RowCount() > 0;
+    const bool readOnlyView = fileShown && !editable;
+    const auto enable = [this](int id, bool enabled) {
+        buttons_[size_t(id - kToggleButtonId)].Enable(enabled);
+    };
+    enable(kToggleButtonId, editable && hasRows);
+    enable(kMoveUpButtonId, editable && hasRows);
+    enable(kMoveDownButtonId, editable && hasRows);
+    enable(kRemoveButtonId, editable && hasRows);
+    enable(kAddButtonId, editable);
+    enable(kUndoButtonId, state_.CanUndo());
+    enable(kSaveButtonId, editable && state_.Modified());
+    enable(kInstallButtonId, state_.CanInstall());
+    enable(kHistoryButtonId, !state_.Folder().empty());
+    enable(kSaveAsLibraryButtonId, readOnlyView && hasRows);
+    enable(kAddToLibraryButtonId, readOnlyView && hasRows);
+
+    statusBar_.SetPartText(0, state_.Footer().Text());
+    statusBar_.SetPartText(1, state_.Notice());
+}
+
+void EditorWindow::ShowRows(bool newView) {
+    const std::size_t count = state_.RowCount();
+    if (newView) {
+        // Another file or filter: nothing selected, from the top.
+        areaList_.SetRowCount(count, false);
+        areaList_.SelectRows({});
+        if (count)
+            ListView_EnsureVisible(areaList_.Handle(), 0, FALSE);
+    } else {
+        areaList_.SetRowCount(count, true);
+    }
+}
+
+std::optional<std::wstring> EditorWindow::SelectDirectory(const std::wstring& start) {
+    ShowState();
+    return desktop_.SelectDirectory(start);
+}
+
+void EditorWindow::ShowError(const std::wstring& text) {
+    ShowState();
+    desktop_.ShowError(text);
+}
+
+UnsavedEditsAnswer EditorWindow::AskUnsavedEdits(const std::wstring& question) {
+    ShowState();
+    return desktop_.AskUnsavedEdits(question);
+}
+
+bool EditorWindow::AskReload(const std::wstring& question) {
+    ShowState();
+    return desktop_.AskReload(question);
+}
+
+GuardAnswer EditorWindow::AskGuard(const std::wstring& text,
+                                   const std::vector<std::wstring>& areas) {
+    ShowState();
+    return desktop_.AskGuard(text, areas);
+}
+
+std::optional<std::wstring> EditorWindow::AskLibraryName(const std::wstring& suggestion) {
+    ShowState();
+    return desktop_.AskLibraryName(suggestion);
+}
+
+bool EditorWindow::AskReplace(const std::wstring& question) {
+    ShowState();
+    return desktop_.AskReplace(question);
+}
+
+std::optional<std::size_t> EditorWindow::PickLibrary(const std::vector<std::wstring>& libraries) {
+    ShowState();
+    return desktop_.PickLibrary(libraries);
+}
+
+std::optional<AreaPickerChoice> EditorWindow::PickAreas(const AreaPickerRequest& request) {
+    ShowState();
+    return desktop_.PickAreas(request);
+}
+
+std::optional<std::size_t>
+EditorWindow::PickHistoryEntry(const std::vector<HistoryEntry>& entries) {
+    ShowState();
+    return desktop_.PickHistoryEntry(entries);
+}
