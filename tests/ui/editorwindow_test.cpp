@@ -11,44 +11,11 @@
 
 #include "base/error.h"
 #include "base/filesystem.h"
+#include "editor/editorfakes.h"
 #include "support/tempfolder.h"
 #include "support/workingdirectory.h"
 
 namespace {
-
-// Answers no question: the cases here ask none, and one asked is a failure.
-class NoQuestionsDesktop : public EditorDesktop {
-public:
-    std::vector<std::wstring> asked;
-
-    std::optional<std::wstring> SelectDirectory(const std::wstring&) override {
-        return Asked(L"folder dialog"), std::nullopt;
-    }
-    void ShowError(const std::wstring& text) override { Asked(L"error: " + text); }
-    UnsavedEditsAnswer AskUnsavedEdits(const std::wstring& question) override {
-        return Asked(question), UnsavedEditsAnswer::Cancel;
-    }
-    bool AskReload(const std::wstring& question) override { return Asked(question), false; }
-    GuardAnswer AskGuard(const std::wstring& text, const std::vector<std::wstring>&) override {
-        return Asked(text), GuardAnswer::Cancel;
-    }
-    std::optional<std::wstring> AskLibraryName(const std::wstring&) override {
-        return Asked(L"library name"), std::nullopt;
-    }
-    bool AskReplace(const std::wstring& question) override { return Asked(question), false; }
-    std::optional<std::size_t> PickLibrary(const std::vector<std::wstring>&) override {
-        return Asked(L"library picker"), std::nullopt;
-    }
-    std::optional<AreaPickerChoice> PickAreas(const AreaPickerRequest&) override {
-        return Asked(L"area picker"), std::nullopt;
-    }
-    std::optional<std::size_t> PickHistoryEntry(const std::vector<HistoryEntry>&) override {
-        return Asked(L"history"), std::nullopt;
-    }
-
-private:
-    void Asked(const std::wstring& what) { asked.push_back(what); }
-};
 
 // A library as players' files are: CR LF with one bare LF, areas out of number order, a
 // comment, blanks around "=", an inactive area and one without Active=.
@@ -217,7 +184,7 @@ protected:
     }
 
     TempFolder simulator{L"editor-window-fs9"};
-    NoQuestionsDesktop desktop;
+    ScriptedEditorDesktop desktop; // no answers: a question asked is an error
     WorkingDirectoryGuard workingDirectory{SystemFileSystem()};
     std::optional<EditorWindow> window;
 };
@@ -249,7 +216,24 @@ TEST_F(EditorWindowTest, OpensWithItsLayoutIntact) {
         Pump();
         ExpectLayoutIntact(Editor(), 144);
     }
-    EXPECT_EQ(desktop.asked, std::vector<std::wstring>{});
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+}
+
+// Tab goes from the top left down to the buttons; on a library every edit button is reached.
+TEST_F(EditorWindowTest, TabGoesThroughTheWindowInReadingOrder) {
+    Open();
+    SelectFile(L"Europe.cbi");
+    std::vector<int> order;
+    HWND control = Control(kFolderEditId);
+    do {
+        order.push_back(GetDlgCtrlID(control));
+        control = GetNextDlgTabItem(Editor(), control, FALSE);
+    } while (control && control != Control(kFolderEditId) && order.size() < 30);
+    const std::vector<int> expected{kFolderEditId,   kBrowseButtonId,   kFilesListId,
+                                    kFilterEditId,   kAreaListId,       kToggleButtonId,
+                                    kMoveUpButtonId, kMoveDownButtonId, kRemoveButtonId,
+                                    kAddButtonId,    kInstallButtonId,  kHistoryButtonId};
+    EXPECT_EQ(order, expected) << "Undo and Save are disabled, as nothing changed yet";
 }
 
 TEST_F(EditorWindowTest, TheListHoldsARowForEachArea) {
@@ -261,7 +245,7 @@ TEST_F(EditorWindowTest, TheListHoldsARowForEachArea) {
     EXPECT_EQ(CellText(0, 0), L"1");
     EXPECT_EQ(CellText(0, 1), L"Channel Islands Mesh");
     EXPECT_EQ(CellText(kEuropeAreas - 1, 1), L"Default Terrain");
-    EXPECT_EQ(desktop.asked, std::vector<std::wstring>{});
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
 }
 
 TEST_F(EditorWindowTest, SpaceAndCtrlSChangeOnlyThatAreasActiveLine) {
@@ -282,7 +266,7 @@ TEST_F(EditorWindowTest, SpaceAndCtrlSChangeOnlyThatAreasActiveLine) {
     EXPECT_EQ(ReadFileBytes(simulator / L"Europe.cbi"), expected);
     EXPECT_EQ(ReadFileBytes(simulator / L"scenery.cfg"), kLiveConfiguration);
     EXPECT_EQ(simulator.Names(), (std::set<std::wstring>{L"Europe.cbi", L"scenery.cfg"}));
-    EXPECT_EQ(desktop.asked, std::vector<std::wstring>{});
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
 }
 
 } // namespace

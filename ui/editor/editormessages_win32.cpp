@@ -81,10 +81,15 @@ LRESULT EditorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         } else if (id == kFolderEditId) {
             // Typing in the field changes nothing until Enter.
         } else if (id == IDOK) {
-            // Enter: in the folder field it opens the folder typed there.
+            // Enter: in the folder field it opens the folder typed there; in the filter it goes
+            // on to the rows found.
             if (folderEdit_.HasFocus()) {
                 const std::wstring folder = folderEdit_.Text();
                 Run([&] { state_.ChangeFolder(folder); });
+            } else if (filterEdit_.HasFocus()) {
+                areaList_.Focus();
+                if (state_.RowCount() && areaList_.SelectedRows().empty())
+                    areaList_.SelectRows({0});
             }
         } else if (id == IDCANCEL) {
             // Esc in the filter empties it.
@@ -97,6 +102,20 @@ LRESULT EditorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NOTIFY:
         return HandleNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_NEXTDLGCTL: {
+        // The keyboard navigation (Tab, Shift+Tab, a label's mnemonic) asks this window, as it
+        // would ask a dialog, to move the focus: to the control given, or the next or previous.
+        HWND next = reinterpret_cast<HWND>(wParam);
+        if (!LOWORD(lParam))
+            next = GetNextDlgTabItem(window_, GetFocus(), wParam != 0);
+        if (next && IsChild(window_, next)) {
+            SetFocus(next);
+            // A field reached by the keyboard has its text selected, to type over.
+            if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+                SendMessageW(next, EM_SETSEL, 0, -1);
+        }
+        return 0;
+    }
     case WM_CONTEXTMENU:
         if (reinterpret_cast<HWND>(wParam) == areaList_.Handle()) {
             ShowAreaMenu(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
@@ -197,11 +216,23 @@ void EditorWindow::Command(int id) {
             areaList_.SelectRows(
                 {std::min(*std::min_element(rows.begin(), rows.end()), count - 1)});
         break;
-    case kAddButtonId:
+    case kAddButtonId: {
+        const std::size_t before = state_.RowCount();
         Run([&] { state_.AddAreas(); });
+        // The added areas stand at the top, the highest priority, unless the filter hides them.
+        const std::size_t after = state_.RowCount();
+        if (after > before && state_.Filter().empty()) {
+            std::vector<std::size_t> added(after - before);
+            for (std::size_t i = 0; i < added.size(); ++i)
+                added[i] = i;
+            areaList_.SelectRows(added);
+        }
         break;
+    }
     case kUndoButtonId:
         Run([&] { state_.Undo(); });
+        // The rows selected may stand elsewhere now.
+        areaList_.SelectRows({});
         break;
     case kSaveButtonId:
         Run([&] { state_.Save(); });

@@ -53,11 +53,12 @@ void EditorWindow::ShowState() {
             labels.push_back(file.Label());
         filesList_.SetItems(labels);
         shownFilesRevision_ = state_.FilesRevision();
-        newView = true;
     }
     filesList_.Select(fileShown ? int(*selected) : -1);
-    if (selected != shownFile_) {
-        shownFile_ = selected;
+    // By name: a save may renumber the list (the installed mark), and the view stays.
+    const std::wstring fileName = fileShown ? files[*selected].name : std::wstring();
+    if (fileName != shownFileName_) {
+        shownFileName_ = fileName;
         newView = true;
     }
     statusLine_.SetText(state_.Status());

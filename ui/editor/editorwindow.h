@@ -125,7 +125,7 @@ private:
 
     // What the controls show, to tell a new view (another folder or file) from an edit.
     unsigned shownFilesRevision_ = ~0u;
-    std::optional<std::size_t> shownFile_;
+    std::wstring shownFileName_; // empty for none
     std::wstring shownFolder_;
     bool showing_ = false;   // setting a control's text must not run a handler
     bool resetRows_ = false; // the rows are new: the selection and the scroll position go

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <exception>
 
 #include "base/error.h"
@@ -13,8 +14,24 @@
 
 namespace {
 
-// How many of the guard's areas its box lists; a count stands for the rest.
-constexpr std::size_t kGuardAreasShown = 12;
+// Puts a dialog in the middle of the window that owns it, within that window's screen.
+void CenterOnOwner(HWND dialog) {
+    const HWND owner = GetWindow(dialog, GW_OWNER);
+    RECT box, over;
+    GetWindowRect(dialog, &box);
+    if (!owner || !GetWindowRect(owner, &over))
+        return;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    const int left = std::clamp<int>((over.left + over.right - width) / 2, work.left,
+                                     std::max<int>(work.left, work.right - width));
+    const int top = std::clamp<int>((over.top + over.bottom - height) / 2, work.top,
+                                    std::max<int>(work.top, work.bottom - height));
+    SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 // One of the editor's dialogs: its messages, and an exception that ended it, for the caller.
 class Dialog {
@@ -38,8 +55,10 @@ protected:
 
 private:
     static INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_INITDIALOG)
+        if (message == WM_INITDIALOG) {
             SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+            CenterOnOwner(dialog);
+        }
         auto* self = reinterpret_cast<Dialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
         if (!self)
             return FALSE;
@@ -310,28 +329,35 @@ private:
     const std::vector<HistoryEntry>& entries_;
 };
 
-// A task dialog with the program's title and `buttons` beside Cancel; the button pressed.
-int AskWithButtons(HWND owner, PCWSTR icon, const std::wstring& instruction,
-                   const std::wstring& content, const std::vector<TASKDIALOG_BUTTON>& buttons,
-                   bool commandLinks) {
-    TASKDIALOGCONFIG config{};
-    config.cbSize = sizeof config;
-    config.hwndParent = owner;
-    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW |
-                     (commandLinks ? TDF_USE_COMMAND_LINKS : 0);
-    config.pszWindowTitle = kEditorTitle;
-    config.pszMainIcon = icon;
-    config.pszMainInstruction = instruction.c_str();
-    config.pszContent = content.empty() ? nullptr : content.c_str();
-    config.cButtons = UINT(buttons.size());
-    config.pButtons = buttons.data();
-    config.dwCommonButtons = TDCBF_CANCEL_BUTTON;
-    config.nDefaultButton = buttons.empty() ? IDCANCEL : buttons.front().nButtonID;
-    int pressed = IDCANCEL;
-    if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr)))
-        throw Error("Cannot show the question \"" + ToUtf8(instruction) + "\"");
-    return pressed;
-}
+// A question with the warning icon whose buttons end the dialog with their identifiers.
+class QuestionDialog : public Dialog {
+public:
+    QuestionDialog(const std::wstring& question, const std::vector<std::wstring>& areas)
+        : question_(question), areas_(areas) {}
+
+protected:
+    INT_PTR Message(HWND dialog, UINT message, WPARAM wParam, LPARAM) override {
+        switch (message) {
+        case WM_INITDIALOG:
+            SendDlgItemMessageW(dialog, IDC_WARNING_ICON, STM_SETICON,
+                                reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_WARNING)), 0);
+            SetDlgItemTextW(dialog, IDC_MESSAGE, question_.c_str());
+            for (const std::wstring& area : areas_)
+                SendDlgItemMessageW(dialog, IDC_LIST, LB_ADDSTRING, 0,
+                                    reinterpret_cast<LPARAM>(area.c_str()));
+            return TRUE;
+        case WM_COMMAND:
+            if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) != IDC_LIST)
+                EndDialog(dialog, LOWORD(wParam));
+            return TRUE;
+        }
+        return FALSE;
+    }
+
+private:
+    const std::wstring& question_;
+    const std::vector<std::wstring>& areas_;
+};
 
 } // namespace
 
@@ -346,8 +372,8 @@ void SystemEditorDesktop::ShowError(const std::wstring& text) {
 }
 
 UnsavedEditsAnswer SystemEditorDesktop::AskUnsavedEdits(const std::wstring& question) {
-    switch (AskWithButtons(owner_, TD_WARNING_ICON, question, L"",
-                           {{IDYES, L"&Save"}, {IDNO, L"Do&n't Save"}}, false)) {
+    QuestionDialog dialog(question, {});
+    switch (dialog.Run(owner_, IDD_UNSAVED_EDITS)) {
     case IDYES:
         return UnsavedEditsAnswer::Save;
     case IDNO:
@@ -363,22 +389,13 @@ bool SystemEditorDesktop::AskReload(const std::wstring& question) {
 
 GuardAnswer SystemEditorDesktop::AskGuard(const std::wstring& text,
                                           const std::vector<std::wstring>& areas) {
-    std::wstring list;
-    for (std::size_t i = 0; i < areas.size() && i < kGuardAreasShown; ++i)
-        list += (i ? L"\n" : L"") + areas[i];
-    if (areas.size() > kGuardAreasShown)
-        list += L"\n\u2026and " + std::to_wstring(areas.size() - kGuardAreasShown) + L" more";
-    enum { kAdd = 100, kSaveNew, kInstallAnyway };
-    switch (AskWithButtons(owner_, TD_WARNING_ICON, text, list,
-                           {{kAdd, L"&Add them to this library"},
-                            {kSaveNew, L"&Save scenery.cfg as a new library"},
-                            {kInstallAnyway, L"&Install anyway\nThey are kept in the history."}},
-                           true)) {
-    case kAdd:
+    QuestionDialog dialog(text, areas);
+    switch (dialog.Run(owner_, IDD_GUARD)) {
+    case IDC_ADD_TO_LIBRARY:
         return GuardAnswer::AddToLibrary;
-    case kSaveNew:
+    case IDC_SAVE_AS_NEW_LIBRARY:
         return GuardAnswer::SaveAsNewLibrary;
-    case kInstallAnyway:
+    case IDC_INSTALL_ANYWAY:
         return GuardAnswer::InstallAnyway;
     }
     return GuardAnswer::Cancel;
