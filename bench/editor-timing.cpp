@@ -63,7 +63,7 @@ double Now() {
     return double(counter.QuadPart) / double(frequency.QuadPart);
 }
 
-// Handles the waiting messages, then paints what is left to paint.
+// Handles the waiting messages, then paints what they left to paint.
 void Settle(EditorWindow& window) {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -72,8 +72,7 @@ void Settle(EditorWindow& window) {
             DispatchMessageW(&message);
         }
     }
-    RedrawWindow(window.Handle(), nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(window.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 // The seconds `step` takes until the window has painted, after `prepare` (not timed).
@@ -199,6 +198,60 @@ void TimeBigLibrary(SilentDesktop& desktop, const std::wstring& folder) {
     Report("clear the filter", clearing);
 }
 
+// The same steps on the state alone, without a window: what of each time is the state's.
+void TimeStateAlone(SilentDesktop& desktop, const std::wstring& folder,
+                    const std::wstring& bigFolder) {
+    EditorOperations operations = FileEditorOperations(SystemFileSystem());
+    operations.locateSimulatorFolder = [] {
+        return std::wstring();
+    };
+    const auto time = [](const std::function<void()>& step) {
+        const double start = Now();
+        step();
+        return Now() - start;
+    };
+    const auto firstLibrary = [](const EditorState& state) {
+        const std::vector<EditorFile>& files = state.Files();
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (files[i].kind == EditorFileKind::Library)
+                return i;
+        }
+        return std::size_t(0);
+    };
+    std::vector<double> opening, selecting;
+    for (int run = 0; run < kRuns; ++run) {
+        EditorState state(desktop, operations, SystemFileSystem());
+        opening.push_back(time([&] { state.Open(folder); }));
+        const std::size_t library = firstLibrary(state);
+        selecting.push_back(time([&] { state.SelectFile(library + 1 + std::size_t(run)); }));
+    }
+    Report("state alone: open the folder", opening);
+    Report("state alone: select another library", selecting);
+    if (bigFolder.empty())
+        return;
+    EditorState state(desktop, operations, SystemFileSystem());
+    state.Open(bigFolder);
+    const double selecting200k = time([&] { state.SelectFile(firstLibrary(state)); });
+    std::printf("%-44s %7.3f s\n", "state alone: select the big library", selecting200k);
+    const std::size_t middle = state.RowCount() / 2;
+    std::vector<double> toggling, moving, undoing, filtering;
+    for (int run = 0; run < kRuns; ++run) {
+        toggling.push_back(time([&] { state.ToggleActive({middle}); }));
+        moving.push_back(time([&] { state.MoveDown({middle + std::size_t(run)}); }));
+        undoing.push_back(time([&] { state.Undo(); }));
+        std::wstring typed;
+        for (const wchar_t letter : std::wstring(L"area 1234")) {
+            typed += letter;
+            filtering.push_back(time([&] { state.SetFilter(typed); }));
+        }
+        state.SetFilter(L"");
+    }
+    Report("state alone: turn an area off", toggling);
+    Report("state alone: move an area down", moving);
+    Report("state alone: undo", undoing);
+    Report("state alone: filter, each letter typed", filtering);
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -214,6 +267,7 @@ int wmain(int argc, wchar_t** argv) {
     TimeFolder(desktop, argv[1]);
     if (argc > 2)
         TimeBigLibrary(desktop, argv[2]);
+    TimeStateAlone(desktop, argv[1], argc > 2 ? argv[2] : L"");
     CoUninitialize();
     return 0;
 }

@@ -57,8 +57,10 @@ public:
     // Sets the extended styles and the columns.
     void Initialize(const std::vector<Column>& columns, DWORD extendedStyle) const;
     void SetColumnWidths(const std::vector<int>& widths) const;
-    // The row count; `keepView` keeps the scroll position and repaints only what shows.
-    void SetRowCount(std::size_t count, bool keepView) const;
+    // The row count, keeping the selection, the scroll position, and repainting only what shows.
+    void SetRowCount(std::size_t count) const;
+    // New rows: none selected, from the top.
+    void ResetRows(std::size_t count) const;
     std::size_t RowCount() const;
     std::vector<std::size_t> SelectedRows() const;
     // Selects exactly `rows`, the first focused and scrolled into view.

@@ -4,6 +4,13 @@
 
 #include "ui/win32helpers.h"
 
+namespace {
+
+// More selected rows than this are deselected all at once.
+constexpr UINT kManySelected = 1000;
+
+} // namespace
+
 void Control::Place(const RECT& rect) const {
     SetWindowPos(window_, nullptr, rect.left, rect.top, rect.right - rect.left,
                  rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -82,11 +89,19 @@ void VirtualListView::SetColumnWidths(const std::vector<int>& widths) const {
     }
 }
 
-void VirtualListView::SetRowCount(std::size_t count, bool keepView) const {
-    const LPARAM flags = keepView ? LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL : 0;
-    SendMessageW(window_, LVM_SETITEMCOUNT, WPARAM(count), flags);
-    if (keepView)
-        RepaintRows();
+void VirtualListView::SetRowCount(std::size_t count) const {
+    // The same count again would still cost the list view a pass over its selection.
+    if (count != RowCount())
+        SendMessageW(window_, LVM_SETITEMCOUNT, WPARAM(count),
+                     LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+    RepaintRows();
+}
+
+void VirtualListView::ResetRows(std::size_t count) const {
+    // No rows drops the selection and the focus at once; clearing them row by row would visit
+    // every row.
+    SendMessageW(window_, LVM_SETITEMCOUNT, 0, 0);
+    SendMessageW(window_, LVM_SETITEMCOUNT, WPARAM(count), 0);
 }
 
 std::size_t VirtualListView::RowCount() const {
@@ -103,7 +118,17 @@ std::vector<std::size_t> VirtualListView::SelectedRows() const {
 }
 
 void VirtualListView::SelectRows(const std::vector<std::size_t>& rows) const {
-    ListView_SetItemState(window_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    // The rows selected now are deselected one by one: for all rows at once (-1) the list view
+    // visits every row, which takes long in a list of 200,000.
+    if (ListView_GetSelectedCount(window_) > kManySelected) {
+        ListView_SetItemState(window_, -1, 0, LVIS_SELECTED);
+    } else {
+        for (int row = ListView_GetNextItem(window_, -1, LVNI_SELECTED); row >= 0;
+             row = ListView_GetNextItem(window_, row, LVNI_SELECTED))
+            ListView_SetItemState(window_, row, 0, LVIS_SELECTED);
+    }
+    if (const int focused = FocusedRow(); focused >= 0)
+        ListView_SetItemState(window_, focused, 0, LVIS_FOCUSED);
     for (const std::size_t row : rows)
         ListView_SetItemState(window_, int(row), LVIS_SELECTED, LVIS_SELECTED);
     if (!rows.empty()) {

@@ -89,15 +89,11 @@ void EditorWindow::ShowState() {
 
 void EditorWindow::ShowRows(bool newView) {
     const std::size_t count = state_.RowCount();
-    if (newView) {
-        // Another file or filter: nothing selected, from the top.
-        areaList_.SetRowCount(count, false);
-        areaList_.SelectRows({});
-        if (count)
-            ListView_EnsureVisible(areaList_.Handle(), 0, FALSE);
-    } else {
-        areaList_.SetRowCount(count, true);
-    }
+    // Another file or filter: nothing selected, from the top.
+    if (newView)
+        areaList_.ResetRows(count);
+    else
+        areaList_.SetRowCount(count);
 }
 
 std::optional<std::wstring> EditorWindow::SelectDirectory(const std::wstring& start) {
