@@ -140,8 +140,8 @@ struct AreaFacts {
     std::uint32_t Id(std::string_view local, std::string_view title) {
         return IdOfKey(keys.Of(Widened(local), Widened(title)));
     }
-    std::uint32_t IdOfKey(const std::wstring& key) {
-        const auto [found, added] = ids.try_emplace(key, std::uint32_t(ids.size()));
+    std::uint32_t IdOfKey(std::wstring key) {
+        const auto [found, added] = ids.try_emplace(std::move(key), std::uint32_t(ids.size()));
         if (added) {
             folderProblem.push_back(AreaProblemKind::None);
             noLibraryHolds.push_back(false);
@@ -224,6 +224,7 @@ struct FileView {
           facts(std::move(facts)), original(std::move(contents.bytes), this->path),
           document(original) {
         ids.reserve(document.AreaCount());
+        this->facts->ids.reserve(this->facts->ids.size() + document.AreaCount());
         for (std::size_t area = 0; area < document.AreaCount(); ++area)
             ids.push_back(this->facts->Id(document.Local(area), document.Title(area)));
         originalIds = ids;
@@ -567,46 +568,67 @@ public:
         return result;
     }
 
-    // Moves `moving` (areas, in list order) so that the list reads `wanted` (areas, top first),
-    // in which the others keep their order; returns the rows where they stand afterwards.
-    std::vector<std::size_t> Rearrange(const std::vector<std::size_t>& moving,
+    // Rearranges the file so that the list reads `wanted` (areas, top first); returns the rows
+    // where the areas of `requested` stand afterwards.
+    std::vector<std::size_t> Rearrange(const std::vector<std::size_t>& requested,
                                        const std::vector<std::size_t>& wanted) {
-        // `current` holds the areas as they were numbered before the move, in file order.
         const std::size_t count = wanted.size();
+        std::vector<std::size_t> newIndex(count);
+        for (std::size_t index = 0; index < count; ++index)
+            newIndex[wanted[count - 1 - index]] = index;
+        const std::vector<bool> moving = AreasToMove(newIndex);
+        // `current` holds the areas as they were numbered before the move, in file order.
         std::vector<std::size_t> current(count);
         std::iota(current.begin(), current.end(), std::size_t(0));
-        std::vector<bool> isMoving(count);
-        for (const std::size_t area : moving)
-            isMoving[area] = true;
         std::vector<Edit> step;
-        const auto move = [&](std::size_t from, std::size_t to) {
+        const auto move = [&](std::size_t area, std::size_t to) {
+            const auto from =
+                std::size_t(std::find(current.begin(), current.end(), area) - current.begin());
             if (from == to)
                 return;
             step.push_back({Edit::Kind::Move, from, to, false, {}, 0});
-            const std::size_t area = current[from];
             current.erase(current.begin() + std::ptrdiff_t(from));
             current.insert(current.begin() + std::ptrdiff_t(to), area);
         };
         // First every moving area to the end, then each to its place from the bottom up: the
         // others are then always where the wanted order has them.
-        for (const std::size_t area : moving)
-            move(std::size_t(std::find(current.begin(), current.end(), area) - current.begin()),
-                 count - 1);
-        std::vector<std::size_t> newIndex(count);
-        for (std::size_t index = 0; index < count; ++index) {
-            const std::size_t area = wanted[count - 1 - index];
-            if (isMoving[area])
-                move(std::size_t(std::find(current.begin(), current.end(), area) - current.begin()),
-                     index);
-            newIndex[area] = index;
-        }
+        for (std::size_t area = 0; area < count; ++area)
+            if (moving[area])
+                move(area, count - 1);
+        for (std::size_t index = 0; index < count; ++index)
+            if (moving[wanted[count - 1 - index]])
+                move(wanted[count - 1 - index], index);
         Change(std::move(step));
         std::vector<std::size_t> rows;
-        for (const std::size_t area : moving)
+        for (const std::size_t area : requested)
             if (const std::optional<std::size_t> row = fileView->RowOfArea(newIndex[area]))
                 rows.push_back(*row);
         std::sort(rows.begin(), rows.end());
         return rows;
+    }
+
+    // The areas that must move for each area to get its new index: all but the longest run that
+    // already stands in the new order, so that as few sections as possible move.
+    static std::vector<bool> AreasToMove(const std::vector<std::size_t>& newIndex) {
+        const std::size_t count = newIndex.size();
+        std::vector<std::size_t> ends; // ends[k]: the area ending the best run of length k + 1
+        std::vector<std::size_t> previous(count, SIZE_MAX);
+        for (std::size_t area = 0; area < count; ++area) {
+            const auto at = std::lower_bound(
+                ends.begin(), ends.end(), newIndex[area],
+                [&](std::size_t end, std::size_t index) { return newIndex[end] < index; });
+            if (at != ends.begin())
+                previous[area] = *(at - 1);
+            if (at == ends.end())
+                ends.push_back(area);
+            else
+                *at = area;
+        }
+        std::vector<bool> moving(count, true);
+        for (std::size_t area = ends.empty() ? SIZE_MAX : ends.back(); area != SIZE_MAX;
+             area = previous[area])
+            moving[area] = false;
+        return moving;
     }
 
     // The whole list, top first, as areas.

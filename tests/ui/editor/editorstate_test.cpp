@@ -286,6 +286,11 @@ const EditCase kEditCases[] = {
      Library({kWorld, kParis, kAlps})},
     {"MoveDownPassesTheRowBelow", [](EditorState& e) { e.MoveDown({1}); },
      Library({kAlps, kWorld, kParis})},
+    {"TwoRowsMoveUpTogether",
+     [](EditorState& e) {
+         e.MoveUp({1, 2});
+     },
+     Library({kParis, kWorld, kAlps})},
     {"MoveUpKeepsTheTopRowThere",
      [](EditorState& e) {
          e.MoveUp({0, 2});
