@@ -896,7 +896,8 @@ public:
     void ShowHistory() {
         const std::vector<HistoryEntry> entries = operations.listHistory(folderView.folder);
         const std::optional<std::size_t> entry = desktop.PickHistoryEntry(entries);
-        if (!entry || *entry >= entries.size())
+        // The folder is read again afterwards, which would drop the edits.
+        if (!entry || *entry >= entries.size() || !SettleEdits())
             return;
         operations.restoreHistory(folderView.folder, *entry);
         Reread();
