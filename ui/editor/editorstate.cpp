@@ -13,15 +13,12 @@
 #include "base/widetext.h"
 #include "scenery/files/installed.h"
 #include "scenery/files/library.h"
+#include "scenery/files/simulatorfiles.h"
 #include "scenery/files/unsaved.h"
 #include "scenery/format/document.h"
 #include "scenery/reporting/check.h"
 
 namespace {
-
-constexpr wchar_t kSceneryCfg[] = L"scenery.cfg";
-constexpr wchar_t kSceneryOld[] = L"scenery.old";
-constexpr wchar_t kNewSceneryCfg[] = L"NewScenery.cfg";
 
 std::wstring Counted(std::size_t count, const wchar_t* one, const wchar_t* many) {
     return std::to_wstring(count) + L" " + (count == 1 ? one : many);
@@ -367,23 +364,25 @@ public:
         std::vector<std::wstring> libraries;
         NamingFile("Cannot list the folder " + ToUtf8(folder),
                    [&] { libraries = ListLibraries(files, folder); });
-        const std::wstring config = JoinPath(folder, kSceneryCfg);
+        const SimulatorFiles names(folder);
+        const std::wstring config = names.Config();
         const bool hasConfig = IsFile(files, config);
         if (hasConfig)
-            view.files.push_back({EditorFileKind::SceneryCfg, kSceneryCfg, false});
+            view.files.push_back({EditorFileKind::SceneryCfg, std::wstring(kConfigName), false});
         std::optional<std::wstring> installed;
         for (const std::wstring& name : libraries) {
-            const bool isInstalled = hasConfig && !installed &&
-                                     IsInstalledLibrary(files, config, JoinPath(folder, name));
+            const bool isInstalled =
+                hasConfig && !installed && IsInstalledLibrary(files, config, names.File(name));
             if (isInstalled)
                 installed = name;
             view.files.push_back({EditorFileKind::Library, name, isInstalled});
         }
-        if (IsFile(files, JoinPath(folder, kSceneryOld)))
-            view.files.push_back({EditorFileKind::SceneryOld, kSceneryOld, false});
-        const bool waiting = IsFile(files, JoinPath(folder, kNewSceneryCfg));
+        if (IsFile(files, names.Backup()))
+            view.files.push_back({EditorFileKind::SceneryOld, std::wstring(kBackupName), false});
+        const bool waiting = IsFile(files, names.NewConfig());
         if (waiting)
-            view.files.push_back({EditorFileKind::NewSceneryCfg, kNewSceneryCfg, false});
+            view.files.push_back(
+                {EditorFileKind::NewSceneryCfg, std::wstring(kNewConfigName), false});
 
         if (!hasConfig) {
             view.status = folder + L" holds no scenery.cfg: Wrong FS Folder";
@@ -410,7 +409,7 @@ public:
     // The file `index` of `view`, read and arranged.
     std::unique_ptr<FileView> ReadFile(const FolderView& view, std::size_t index) const {
         const EditorFile& file = view.files[index];
-        const std::wstring path = JoinPath(view.folder, file.name);
+        const std::wstring path = SimulatorFiles(view.folder).File(file.name);
         auto shown = std::make_unique<FileView>(file, path, operations.readFile(path), view.facts);
         view.facts->Check(files, view.folder, path);
         shown->Arrange(filter);
@@ -670,7 +669,7 @@ public:
         const std::optional<std::wstring> name = desktop.AskLibraryName(suggestion);
         if (!name)
             return std::nullopt;
-        const std::wstring path = JoinPath(folderView.folder, LibraryFileName(*name));
+        const std::wstring path = SimulatorFiles(folderView.folder).File(LibraryFileName(*name));
         const FileStamp stamp = operations.stampFile(path);
         if (stamp.exists &&
             !desktop.AskReplace(std::wstring(FileNameOfPath(path)) + L" exists. Replace it?"))
@@ -685,7 +684,7 @@ public:
         const std::wstring path = fileView->path;
         const std::wstring& folder = folderView.folder;
         std::vector<KeyedArea> unsaved;
-        NamingFile("Cannot check which areas of " + ToUtf8(JoinPath(folder, kSceneryCfg)) +
+        NamingFile("Cannot check which areas of " + ToUtf8(SimulatorFiles(folder).Config()) +
                        " the libraries hold",
                    [&] { unsaved = FindUnsavedAreas(files, folder, path); });
         bool drop = false;
@@ -739,7 +738,7 @@ public:
     // The guard's first answer: adds scenery.cfg's areas that no library holds to the shown
     // library and saves it. False, with the library as it was, when that does not get done.
     bool AddUnsaved(const std::vector<KeyedArea>& unsaved) {
-        const std::optional<std::size_t> config = IndexOf(folderView, kSceneryCfg);
+        const std::optional<std::size_t> config = IndexOf(folderView, std::wstring(kConfigName));
         if (!config)
             return false;
         const std::unique_ptr<FileView> source = ReadFile(folderView, *config);
