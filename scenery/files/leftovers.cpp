@@ -7,6 +7,7 @@
 #include "base/filesystem.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "scenery/files/simulatorfiles.h"
 
 bool IsLeftoverTemporaryName(std::wstring_view name) {
     if (!EndsWithIgnoringCase(name, kTemporaryEnding))
@@ -17,7 +18,7 @@ bool IsLeftoverTemporaryName(std::wstring_view name) {
         return false;
     const std::wstring_view stem = name.substr(0, dot);
     const std::wstring_view number = name.substr(dot + 1);
-    if (!SameTextIgnoringCase(stem, L"scenery.cfg") && !SameTextIgnoringCase(stem, L"scenery.old"))
+    if (!SameTextIgnoringCase(stem, kConfigName) && !SameTextIgnoringCase(stem, kBackupName))
         return false;
     // Exactly the numbers PendingFile gives: 1 to 100, no leading zero.
     if (number.empty() || number.size() > 3 || number[0] == L'0' ||

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "base/widetext.h"
 #include "scenery/files/library.h"
+#include "scenery/files/simulatorfiles.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ std::vector<KeyedArea> FindUnsavedAreas(FileSystem& files, const std::wstring& f
 
 UnsavedAreas::UnsavedAreas(FileSystem& files, const std::wstring& folder)
     : files_(files), folder_(folder) {
-    const std::wstring config = JoinPath(folder, L"scenery.cfg");
+    const std::wstring config = SimulatorFiles(folder).Config();
     if (!IsFile(files, config))
         return;
     areas_ = ReadAllAreas(files, folder, config);

@@ -9,6 +9,7 @@
 #include "base/widetext.h"
 #include "scenery/files/installed.h"
 #include "scenery/files/library.h"
+#include "scenery/files/simulatorfiles.h"
 #include "scenery/reporting/areadiff.h"
 
 namespace {
@@ -101,14 +102,14 @@ std::vector<std::wstring> DiffLibraries(FileSystem& files, const std::wstring& s
 
 SceneryStatus ReadSceneryStatus(FileSystem& files, const std::wstring& folder) {
     SceneryStatus status;
-    const std::wstring config = JoinPath(folder, L"scenery.cfg");
-    const std::wstring backup = JoinPath(folder, L"scenery.old");
+    const std::wstring config = SimulatorFiles(folder).Config();
+    const std::wstring backup = SimulatorFiles(folder).Backup();
     const std::vector<std::wstring> libraries = ListLibraries(files, folder);
     status.installed = InstalledLibrary(files, folder, libraries, config);
     status.backupExists = IsFile(files, backup);
     if (status.backupExists)
         status.backup = InstalledLibrary(files, folder, libraries, backup);
-    status.newSceneryCfg = IsFile(files, JoinPath(folder, L"NewScenery.cfg"));
+    status.newSceneryCfg = IsFile(files, SimulatorFiles(folder).NewConfig());
     if (status.installed)
         return status;
 

@@ -11,6 +11,7 @@
 #include "scenery/files/areafile.h"
 #include "scenery/files/installed.h"
 #include "scenery/files/leftovers.h"
+#include "scenery/files/simulatorfiles.h"
 #include "scenery/files/unsaved.h"
 #include "scenery/format/areas.h"
 #include "scenery/format/renumber.h"
@@ -90,8 +91,8 @@ void CheckLibraryReadable(FileSystem& files, const std::wstring& libraryPath) {
 
 InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& folder,
                                      const std::wstring& libraryPath, bool dropUnsavedAreas) {
-    const std::wstring target = JoinPath(folder, L"scenery.cfg");
-    const std::wstring backupPath = JoinPath(folder, L"scenery.old");
+    const std::wstring target = SimulatorFiles(folder).Config();
+    const std::wstring backupPath = SimulatorFiles(folder).Backup();
     const std::wstring library = IsAbsolutePath(libraryPath) || libraryPath.empty()
                                      ? libraryPath
                                      : ResolvePath(folder, libraryPath);
@@ -99,10 +100,10 @@ InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& fold
         return InstallOutcome::TargetMissing;
 
     // Installing either file would make the two files one text, and lose the other.
-    if (NamesFile(folder, library, L"scenery.cfg"))
+    if (NamesFile(folder, library, kConfigName))
         throw Error("Cannot install " + ToUtf8(library) +
                     ": it is the scenery.cfg that a library replaces; name a .cbi library");
-    if (NamesFile(folder, library, L"scenery.old"))
+    if (NamesFile(folder, library, kBackupName))
         throw Error(
             "Cannot install " + ToUtf8(library) +
             ": it is the backup of the last switch; \"sceneryswitch-cli restore\" puts it back");

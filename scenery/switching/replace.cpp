@@ -5,6 +5,7 @@
 #include "base/filesystem.h"
 #include "base/widetext.h"
 #include "scenery/files/leftovers.h"
+#include "scenery/files/simulatorfiles.h"
 #include "scenery/format/renumber.h"
 
 namespace {
@@ -19,7 +20,7 @@ void BackUp(FileSystem& files, const std::wstring& target, std::wstring backup) 
     std::uint32_t attributes = 0;
     bool exists = files.GetAttributes(backup, attributes) == 0;
     if (exists && (attributes & kAttributeDirectory) != 0) {
-        backup += L"\\scenery.cfg";
+        backup = SimulatorFiles(backup).Config();
         exists = files.GetAttributes(backup, attributes) == 0;
     }
     const std::string cannotCreate = "Cannot create file " + ToUtf8(backup);
@@ -46,14 +47,14 @@ void BackUp(FileSystem& files, const std::wstring& target, std::wstring backup) 
 
 ReplaceOutcome ReplaceSceneryConfiguration(FileSystem& files, const std::wstring& folder,
                                            const std::wstring& sourcePath) {
-    const std::wstring target = folder + L"\\scenery.cfg";
+    const std::wstring target = SimulatorFiles(folder).Config();
     std::uint32_t targetAttributes = 0;
     if (!IsFile(files, target, &targetAttributes))
         return ReplaceOutcome::TargetMissing;
 
     // Temporary files a crash left would otherwise use up the temporary names one by one.
     RemoveLeftoverTemporaries(files, folder);
-    BackUp(files, target, folder + L"\\scenery.old");
+    BackUp(files, target, SimulatorFiles(folder).Backup());
 
     if (sourcePath.empty())
         throw Error("No scenery library selected");

@@ -4,6 +4,7 @@
 #include "base/fileops.h"
 #include "base/widetext.h"
 #include "scenery/files/leftovers.h"
+#include "scenery/files/simulatorfiles.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ constexpr std::wstring_view kRestoringEnding = L".sceneryswitch-restoring";
 } // namespace
 
 RestoreOutcome RestoreSceneryConfiguration(FileSystem& files, const std::wstring& folder) {
-    const std::wstring target = folder + L"\\scenery.cfg";
-    const std::wstring backup = folder + L"\\scenery.old";
+    const std::wstring target = SimulatorFiles(folder).Config();
+    const std::wstring backup = SimulatorFiles(folder).Backup();
     std::uint32_t targetAttributes = 0;
     std::uint32_t backupAttributes = 0;
     if (!IsFile(files, target, &targetAttributes))

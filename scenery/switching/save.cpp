@@ -5,6 +5,7 @@
 #include "base/path.h"
 #include "base/widetext.h"
 #include "scenery/files/library.h"
+#include "scenery/files/simulatorfiles.h"
 
 std::wstring LibraryFileName(const std::wstring& name) {
     if (HasFolderPart(name) || name == L"." || name == L"..")
@@ -23,7 +24,7 @@ SaveOutcome SaveSceneryConfiguration(FileSystem& files, const std::wstring& fold
     if (!MatchesLibraryMask(name))
         throw Error("Cannot save as " + ToUtf8(destination) + ": a library's name ends in .cbi");
 
-    const std::wstring target = folder + L"\\scenery.cfg";
+    const std::wstring target = SimulatorFiles(folder).Config();
     if (!IsFile(files, target))
         return SaveOutcome::TargetMissing;
     std::uint32_t attributes = 0;

@@ -13,15 +13,12 @@
 #include "base/widetext.h"
 #include "scenery/files/installed.h"
 #include "scenery/files/library.h"
+#include "scenery/files/simulatorfiles.h"
 #include "scenery/files/unsaved.h"
 #include "scenery/format/document.h"
 #include "scenery/reporting/check.h"
 
 namespace {
-
-constexpr wchar_t kSceneryCfg[] = L"scenery.cfg";
-constexpr wchar_t kSceneryOld[] = L"scenery.old";
-constexpr wchar_t kNewSceneryCfg[] = L"NewScenery.cfg";
 
 std::wstring Counted(std::size_t count, const wchar_t* one, const wchar_t* many) {
     return std::to_wstring(count) + L" " + (count == 1 ? one : many);
@@ -140,8 +137,8 @@ struct AreaFacts {
     std::uint32_t Id(std::string_view local, std::string_view title) {
         return IdOfKey(keys.Of(Widened(local), Widened(title)));
     }
-    std::uint32_t IdOfKey(const std::wstring& key) {
-        const auto [found, added] = ids.try_emplace(key, std::uint32_t(ids.size()));
+    std::uint32_t IdOfKey(std::wstring key) {
+        const auto [found, added] = ids.try_emplace(std::move(key), std::uint32_t(ids.size()));
         if (added) {
             folderProblem.push_back(AreaProblemKind::None);
             noLibraryHolds.push_back(false);
@@ -224,6 +221,7 @@ struct FileView {
           facts(std::move(facts)), original(std::move(contents.bytes), this->path),
           document(original) {
         ids.reserve(document.AreaCount());
+        this->facts->ids.reserve(this->facts->ids.size() + document.AreaCount());
         for (std::size_t area = 0; area < document.AreaCount(); ++area)
             ids.push_back(this->facts->Id(document.Local(area), document.Title(area)));
         originalIds = ids;
@@ -366,23 +364,25 @@ public:
         std::vector<std::wstring> libraries;
         NamingFile("Cannot list the folder " + ToUtf8(folder),
                    [&] { libraries = ListLibraries(files, folder); });
-        const std::wstring config = JoinPath(folder, kSceneryCfg);
+        const SimulatorFiles names(folder);
+        const std::wstring config = names.Config();
         const bool hasConfig = IsFile(files, config);
         if (hasConfig)
-            view.files.push_back({EditorFileKind::SceneryCfg, kSceneryCfg, false});
+            view.files.push_back({EditorFileKind::SceneryCfg, std::wstring(kConfigName), false});
         std::optional<std::wstring> installed;
         for (const std::wstring& name : libraries) {
-            const bool isInstalled = hasConfig && !installed &&
-                                     IsInstalledLibrary(files, config, JoinPath(folder, name));
+            const bool isInstalled =
+                hasConfig && !installed && IsInstalledLibrary(files, config, names.File(name));
             if (isInstalled)
                 installed = name;
             view.files.push_back({EditorFileKind::Library, name, isInstalled});
         }
-        if (IsFile(files, JoinPath(folder, kSceneryOld)))
-            view.files.push_back({EditorFileKind::SceneryOld, kSceneryOld, false});
-        const bool waiting = IsFile(files, JoinPath(folder, kNewSceneryCfg));
+        if (IsFile(files, names.Backup()))
+            view.files.push_back({EditorFileKind::SceneryOld, std::wstring(kBackupName), false});
+        const bool waiting = IsFile(files, names.NewConfig());
         if (waiting)
-            view.files.push_back({EditorFileKind::NewSceneryCfg, kNewSceneryCfg, false});
+            view.files.push_back(
+                {EditorFileKind::NewSceneryCfg, std::wstring(kNewConfigName), false});
 
         if (!hasConfig) {
             view.status = folder + L" holds no scenery.cfg: Wrong FS Folder";
@@ -409,7 +409,7 @@ public:
     // The file `index` of `view`, read and arranged.
     std::unique_ptr<FileView> ReadFile(const FolderView& view, std::size_t index) const {
         const EditorFile& file = view.files[index];
-        const std::wstring path = JoinPath(view.folder, file.name);
+        const std::wstring path = SimulatorFiles(view.folder).File(file.name);
         auto shown = std::make_unique<FileView>(file, path, operations.readFile(path), view.facts);
         view.facts->Check(files, view.folder, path);
         shown->Arrange(filter);
@@ -567,46 +567,67 @@ public:
         return result;
     }
 
-    // Moves `moving` (areas, in list order) so that the list reads `wanted` (areas, top first),
-    // in which the others keep their order; returns the rows where they stand afterwards.
-    std::vector<std::size_t> Rearrange(const std::vector<std::size_t>& moving,
+    // Rearranges the file so that the list reads `wanted` (areas, top first); returns the rows
+    // where the areas of `requested` stand afterwards.
+    std::vector<std::size_t> Rearrange(const std::vector<std::size_t>& requested,
                                        const std::vector<std::size_t>& wanted) {
-        // `current` holds the areas as they were numbered before the move, in file order.
         const std::size_t count = wanted.size();
+        std::vector<std::size_t> newIndex(count);
+        for (std::size_t index = 0; index < count; ++index)
+            newIndex[wanted[count - 1 - index]] = index;
+        const std::vector<bool> moving = AreasToMove(newIndex);
+        // `current` holds the areas as they were numbered before the move, in file order.
         std::vector<std::size_t> current(count);
         std::iota(current.begin(), current.end(), std::size_t(0));
-        std::vector<bool> isMoving(count);
-        for (const std::size_t area : moving)
-            isMoving[area] = true;
         std::vector<Edit> step;
-        const auto move = [&](std::size_t from, std::size_t to) {
+        const auto move = [&](std::size_t area, std::size_t to) {
+            const auto from =
+                std::size_t(std::find(current.begin(), current.end(), area) - current.begin());
             if (from == to)
                 return;
             step.push_back({Edit::Kind::Move, from, to, false, {}, 0});
-            const std::size_t area = current[from];
             current.erase(current.begin() + std::ptrdiff_t(from));
             current.insert(current.begin() + std::ptrdiff_t(to), area);
         };
         // First every moving area to the end, then each to its place from the bottom up: the
         // others are then always where the wanted order has them.
-        for (const std::size_t area : moving)
-            move(std::size_t(std::find(current.begin(), current.end(), area) - current.begin()),
-                 count - 1);
-        std::vector<std::size_t> newIndex(count);
-        for (std::size_t index = 0; index < count; ++index) {
-            const std::size_t area = wanted[count - 1 - index];
-            if (isMoving[area])
-                move(std::size_t(std::find(current.begin(), current.end(), area) - current.begin()),
-                     index);
-            newIndex[area] = index;
-        }
+        for (std::size_t area = 0; area < count; ++area)
+            if (moving[area])
+                move(area, count - 1);
+        for (std::size_t index = 0; index < count; ++index)
+            if (moving[wanted[count - 1 - index]])
+                move(wanted[count - 1 - index], index);
         Change(std::move(step));
         std::vector<std::size_t> rows;
-        for (const std::size_t area : moving)
+        for (const std::size_t area : requested)
             if (const std::optional<std::size_t> row = fileView->RowOfArea(newIndex[area]))
                 rows.push_back(*row);
         std::sort(rows.begin(), rows.end());
         return rows;
+    }
+
+    // The areas that must move for each area to get its new index: all but the longest run that
+    // already stands in the new order, so that as few sections as possible move.
+    static std::vector<bool> AreasToMove(const std::vector<std::size_t>& newIndex) {
+        const std::size_t count = newIndex.size();
+        std::vector<std::size_t> ends; // ends[k]: the area ending the best run of length k + 1
+        std::vector<std::size_t> previous(count, SIZE_MAX);
+        for (std::size_t area = 0; area < count; ++area) {
+            const auto at = std::lower_bound(
+                ends.begin(), ends.end(), newIndex[area],
+                [&](std::size_t end, std::size_t index) { return newIndex[end] < index; });
+            if (at != ends.begin())
+                previous[area] = *(at - 1);
+            if (at == ends.end())
+                ends.push_back(area);
+            else
+                *at = area;
+        }
+        std::vector<bool> moving(count, true);
+        for (std::size_t area = ends.empty() ? SIZE_MAX : ends.back(); area != SIZE_MAX;
+             area = previous[area])
+            moving[area] = false;
+        return moving;
     }
 
     // The whole list, top first, as areas.
@@ -648,7 +669,7 @@ public:
         const std::optional<std::wstring> name = desktop.AskLibraryName(suggestion);
         if (!name)
             return std::nullopt;
-        const std::wstring path = JoinPath(folderView.folder, LibraryFileName(*name));
+        const std::wstring path = SimulatorFiles(folderView.folder).File(LibraryFileName(*name));
         const FileStamp stamp = operations.stampFile(path);
         if (stamp.exists &&
             !desktop.AskReplace(std::wstring(FileNameOfPath(path)) + L" exists. Replace it?"))
@@ -663,7 +684,7 @@ public:
         const std::wstring path = fileView->path;
         const std::wstring& folder = folderView.folder;
         std::vector<KeyedArea> unsaved;
-        NamingFile("Cannot check which areas of " + ToUtf8(JoinPath(folder, kSceneryCfg)) +
+        NamingFile("Cannot check which areas of " + ToUtf8(SimulatorFiles(folder).Config()) +
                        " the libraries hold",
                    [&] { unsaved = FindUnsavedAreas(files, folder, path); });
         bool drop = false;
@@ -717,7 +738,7 @@ public:
     // The guard's first answer: adds scenery.cfg's areas that no library holds to the shown
     // library and saves it. False, with the library as it was, when that does not get done.
     bool AddUnsaved(const std::vector<KeyedArea>& unsaved) {
-        const std::optional<std::size_t> config = IndexOf(folderView, kSceneryCfg);
+        const std::optional<std::size_t> config = IndexOf(folderView, std::wstring(kConfigName));
         if (!config)
             return false;
         const std::unique_ptr<FileView> source = ReadFile(folderView, *config);
@@ -874,7 +895,8 @@ public:
     void ShowHistory() {
         const std::vector<HistoryEntry> entries = operations.listHistory(folderView.folder);
         const std::optional<std::size_t> entry = desktop.PickHistoryEntry(entries);
-        if (!entry || *entry >= entries.size())
+        // The folder is read again afterwards, which would drop the edits.
+        if (!entry || *entry >= entries.size() || !SettleEdits())
             return;
         operations.restoreHistory(folderView.folder, *entry);
         Reread();

@@ -79,6 +79,13 @@ protected:
         operations.locateSimulatorFolder = [] {
             return kFolder;
         };
+        // One entry, which holds America.cbi as installed.
+        operations.listHistory = [](const std::wstring&) {
+            return std::vector<HistoryEntry>{{L"2024-05-01 10:00", L"America.cbi", 2}};
+        };
+        operations.restoreHistory = [this](const std::wstring&, std::size_t) {
+            files.AddFile(kConfig, kAmericaText);
+        };
     }
     // Every test says which errors and questions it expects, and takes them off.
     void TearDown() override { EXPECT_EQ(desktop.errors, std::vector<std::wstring>{}); }
@@ -286,6 +293,11 @@ const EditCase kEditCases[] = {
      Library({kWorld, kParis, kAlps})},
     {"MoveDownPassesTheRowBelow", [](EditorState& e) { e.MoveDown({1}); },
      Library({kAlps, kWorld, kParis})},
+    {"TwoRowsMoveUpTogether",
+     [](EditorState& e) {
+         e.MoveUp({1, 2});
+     },
+     Library({kParis, kWorld, kAlps})},
     {"MoveUpKeepsTheTopRowThere",
      [](EditorState& e) {
          e.MoveUp({0, 2});
@@ -446,6 +458,11 @@ bool BrowseToTheCopy(EditorState& editor, ScriptedEditorDesktop& desktop) {
 bool CloseTheWindow(EditorState& editor, ScriptedEditorDesktop&) {
     return editor.CloseQuery();
 }
+bool RestoreFromTheHistory(EditorState& editor, ScriptedEditorDesktop& desktop) {
+    desktop.historyPicks = {0};
+    editor.ShowHistory();
+    return editor.Status() == L"scenery.cfg is America.cbi";
+}
 
 const UnsavedCase kUnsavedCases[] = {
     {"SelectSave", SelectAmerica, UnsavedEditsAnswer::Save, {true, true, false}},
@@ -457,6 +474,9 @@ const UnsavedCase kUnsavedCases[] = {
     {"CloseSave", CloseTheWindow, UnsavedEditsAnswer::Save, {true, true, false}},
     {"CloseDontSave", CloseTheWindow, UnsavedEditsAnswer::DontSave, {false, true, false}},
     {"CloseCancel", CloseTheWindow, UnsavedEditsAnswer::Cancel, {false, false, true}},
+    {"RestoreSave", RestoreFromTheHistory, UnsavedEditsAnswer::Save, {true, true, false}},
+    {"RestoreDontSave", RestoreFromTheHistory, UnsavedEditsAnswer::DontSave, {false, true, false}},
+    {"RestoreCancel", RestoreFromTheHistory, UnsavedEditsAnswer::Cancel, {false, false, true}},
 };
 
 class UnsavedEdits : public EditorTest, public testing::WithParamInterface<UnsavedCase> {};

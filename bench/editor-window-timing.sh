@@ -3,10 +3,10 @@
 # 50 libraries of 2,000 areas each with the first file's areas shown, selecting another library,
 # and on a library of 200,000 areas turning an area off, moving one, undoing and filtering.
 #
-#   bench/editor-timing.sh [-p PRESET] [-d DATA_DIR]
+#   bench/editor-window-timing.sh [-p PRESET] [-d DATA_DIR]
 #
-# PRESET (default windows-x64) is the Windows build whose editor-timing driver runs, built if
-# needed (its Wine prefix is the one the tests use). DATA_DIR (default build/bench-data) holds the
+# PRESET (default windows-x64) is the Windows build whose editor-window-timing driver runs, built
+# if needed (its Wine prefix is the one the tests use). DATA_DIR (default build/bench-data) holds the
 # generated folders, kept for the next run. It needs a display (DISPLAY): the window is real. The
 # driver prints the median and slowest of its runs; nothing here asserts a time.
 set -euo pipefail
@@ -22,14 +22,14 @@ while getopts p:d: option; do
     esac
 done
 if [ -z "${DISPLAY:-}" ]; then
-    echo "editor-timing: no display (DISPLAY is not set)" >&2
+    echo "editor-window-timing: no display (DISPLAY is not set)" >&2
     exit 1
 fi
 
 build_dir=$source_dir/build/$preset
 # The windows preset leaves the measuring tools out; they are asked for here.
 cmake --preset "$preset" -DSCENERYSWITCH_BUILD_BENCH=ON >/dev/null
-cmake --build --preset "$preset" -j2 --target editor-timing >/dev/null
+cmake --build --preset "$preset" -j2 --target editor-window-timing >/dev/null
 
 # The folders, made again only when missing or older than their generator.
 generator=$source_dir/bench/make-library-folder.py
@@ -53,5 +53,5 @@ winepath_of() {
     local path=$1
     echo "Z:${path//\//\\}"
 }
-"$source_dir/cmake/wine-run.sh" "$build_dir/wine-prefix" "$build_dir/bench/editor-timing.exe" \
+"$source_dir/cmake/wine-run.sh" "$build_dir/wine-prefix" "$build_dir/bench/editor-window-timing.exe" \
     "$(winepath_of "$data_dir/editor-50x2000")" "$(winepath_of "$data_dir/editor-200000")"

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/arguments.h"
+#include "scenery/files/simulatorfiles.h"
+
+class Console;
+class FileSystem;
+
+// What every command works with: its command line, the files, where it writes, and the simulator
+// folder, found once.
+struct CommandContext {
+    CommandContext(const Command& command, FileSystem& files, Console& console);
+
+    // The library `argument` names, which must open; a missing one is told with its folder.
+    std::wstring ReadableLibrary(const std::wstring& argument);
+    // scenery.cfg, which must exist, when `argument` is not given; else the library it names.
+    std::wstring ConfigOr(const std::optional<std::wstring>& argument);
+    // The library a name or path stands for (LibraryPath), which need not exist.
+    std::wstring Library(const std::wstring& argument);
+    // How a library is named in a result line: a path as given, a name as the folder spells it.
+    std::wstring Shown(const std::wstring& argument, const std::wstring& path);
+
+    const Command& command;
+    FileSystem& files;
+    Console& console;
+    std::wstring folder; // full, without a trailing backslash but for a drive root's
+    SimulatorFiles simulator;
+    std::wstring config; // simulator.Config()
+};
+
+// Each command returns its exit code and raises Error for a failure or a refusal.
+
+// Switching (switchcommands.cpp).
+int RunList(CommandContext& context);
+int RunInstall(CommandContext& context);
+int RunRestore(CommandContext& context);
+int RunSave(CommandContext& context);
+
+// Reporting (reportcommands.cpp).
+int RunCheck(CommandContext& context);
+int RunStatus(CommandContext& context);
+int RunDiff(CommandContext& context);
+
+// Editing (editcommands.cpp).
+int RunAdd(CommandContext& context);
