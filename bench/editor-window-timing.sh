@@ -6,9 +6,9 @@
 #   bench/editor-window-timing.sh [-p PRESET] [-d DATA_DIR]
 #
 # PRESET (default windows-x64) is the Windows build whose editor-window-timing driver runs, built
-# if needed (its Wine prefix is the one the tests use). DATA_DIR (default build/bench-data) holds the
-# generated folders, kept for the next run. It needs a display (DISPLAY): the window is real. The
-# driver prints the median and slowest of its runs; nothing here asserts a time.
+# if needed (its Wine prefix is the one the tests use). DATA_DIR (default build/bench-data) holds
+# the generated folders, kept for the next run. It needs a display (DISPLAY): the window is real.
+# The driver prints the median and slowest of its runs; nothing here asserts a time.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
