@@ -58,7 +58,7 @@ LRESULT EditorWindow::HandleMessage(HWND window, UINT message, WPARAM wParam,
     try {
         return Handle(message, wParam, lParam);
     } catch (...) {
-        ShowEscapedError(desktop_);
+        ShowEscapedError(*this);
         return 0;
     }
 }
@@ -167,6 +167,12 @@ LRESULT EditorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (dragging_)
             EndDrag(false);
         break;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == 0 && altKeyTaken_) {
+            altKeyTaken_ = false;
+            return 0;
+        }
+        break;
     case WM_CLOSE: {
         bool close = false;
         Run([&] { close = state_.CloseQuery(); });
@@ -264,7 +270,7 @@ void EditorWindow::Run(const std::function<void()>& handler) noexcept {
         cachedRowIndex_.reset();
         handler();
     } catch (...) {
-        ShowEscapedError(desktop_);
+        ShowEscapedError(*this);
     }
     try {
         ShowState();
@@ -439,7 +445,7 @@ LRESULT CALLBACK EditorWindow::AreaListProc(HWND list, UINT message, WPARAM wPar
             break;
         }
     } catch (...) {
-        ShowEscapedError(self->desktop_);
+        ShowEscapedError(*self);
         return 0;
     }
     return DefSubclassProc(list, message, wParam, lParam);
@@ -462,7 +468,7 @@ LRESULT CALLBACK EditorWindow::FolderEditProc(HWND edit, UINT message, WPARAM wP
             break;
         }
     } catch (...) {
-        ShowEscapedError(self->desktop_);
+        ShowEscapedError(*self);
         return 0;
     }
     return DefSubclassProc(edit, message, wParam, lParam);

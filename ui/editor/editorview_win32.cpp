@@ -69,7 +69,11 @@ void EditorWindow::ShowState() {
     const bool hasRows = state_.RowCount() > 0;
     const bool readOnlyView = fileShown && !editable;
     const auto enable = [this](int id, bool enabled) {
-        buttons_[size_t(id - kToggleButtonId)].Enable(enabled);
+        const Button& button = buttons_[size_t(id - kToggleButtonId)];
+        // A button that goes grey while it has the focus hands it to the list it works on.
+        if (!enabled && button.HasFocus())
+            areaList_.Focus();
+        button.Enable(enabled);
     };
     enable(kToggleButtonId, editable && hasRows);
     enable(kMoveUpButtonId, editable && hasRows);
@@ -83,7 +87,7 @@ void EditorWindow::ShowState() {
     enable(kSaveAsLibraryButtonId, readOnlyView && hasRows);
     enable(kAddToLibraryButtonId, readOnlyView && hasRows);
 
-    statusBar_.SetPartText(0, state_.Footer().Text());
+    statusBar_.SetPartText(0, fileShown ? state_.Footer().Text() : std::wstring());
     statusBar_.SetPartText(1, state_.Notice());
 }
 
@@ -96,54 +100,64 @@ void EditorWindow::ShowRows(bool newView) {
         areaList_.SetRowCount(count);
 }
 
-std::optional<std::wstring> EditorWindow::SelectDirectory(const std::wstring& start) {
+void EditorWindow::BeforeDialog() {
     ShowState();
+    // A question while the folder opens, before the window shows: the window comes first, so
+    // that the box has its window behind it.
+    if (!IsWindowVisible(window_)) {
+        ShowWindow(window_, showCommand_);
+        UpdateWindow(window_);
+    }
+}
+
+std::optional<std::wstring> EditorWindow::SelectDirectory(const std::wstring& start) {
+    BeforeDialog();
     return desktop_.SelectDirectory(start);
 }
 
 void EditorWindow::ShowError(const std::wstring& text) {
-    ShowState();
+    BeforeDialog();
     desktop_.ShowError(text);
 }
 
 UnsavedEditsAnswer EditorWindow::AskUnsavedEdits(const std::wstring& question) {
-    ShowState();
+    BeforeDialog();
     return desktop_.AskUnsavedEdits(question);
 }
 
 bool EditorWindow::AskReload(const std::wstring& question) {
-    ShowState();
+    BeforeDialog();
     return desktop_.AskReload(question);
 }
 
 GuardAnswer EditorWindow::AskGuard(const std::wstring& text,
                                    const std::vector<std::wstring>& areas) {
-    ShowState();
+    BeforeDialog();
     return desktop_.AskGuard(text, areas);
 }
 
 std::optional<std::wstring> EditorWindow::AskLibraryName(const std::wstring& suggestion) {
-    ShowState();
+    BeforeDialog();
     return desktop_.AskLibraryName(suggestion);
 }
 
 bool EditorWindow::AskReplace(const std::wstring& question) {
-    ShowState();
+    BeforeDialog();
     return desktop_.AskReplace(question);
 }
 
 std::optional<std::size_t> EditorWindow::PickLibrary(const std::vector<std::wstring>& libraries) {
-    ShowState();
+    BeforeDialog();
     return desktop_.PickLibrary(libraries);
 }
 
 std::optional<AreaPickerChoice> EditorWindow::PickAreas(const AreaPickerRequest& request) {
-    ShowState();
+    BeforeDialog();
     return desktop_.PickAreas(request);
 }
 
 std::optional<std::size_t>
 EditorWindow::PickHistoryEntry(const std::vector<HistoryEntry>& entries) {
-    ShowState();
+    BeforeDialog();
     return desktop_.PickHistoryEntry(entries);
 }

@@ -91,11 +91,13 @@ private:
     // Runs a handler, then shows the state; catches everything.
     void Run(const std::function<void()>& handler) noexcept;
     void ShowState();
+    // Shows the state, and the window if it is not shown yet, before a dialog opens.
+    void BeforeDialog();
     void ShowRows(bool newView);
     const AreaRow& CachedRow(std::size_t row);
 
-    // EditorDesktop, for the state: shows the state first, so that the window behind a dialog
-    // shows it too.
+    // EditorDesktop, for the state: BeforeDialog first, so that the window behind a dialog shows
+    // the state too.
     std::optional<std::wstring> SelectDirectory(const std::wstring& start) override;
     void ShowError(const std::wstring& text) override;
     UnsavedEditsAnswer AskUnsavedEdits(const std::wstring& question) override;
@@ -114,6 +116,7 @@ private:
     HACCEL accelerators_ = nullptr;
     HFONT font_ = nullptr;
     unsigned dpi_ = 0;
+    int showCommand_ = SW_SHOWNORMAL; // how Open shows the window
 
     Label folderLabel_, statusLine_, filesLabel_, filterLabel_, areasLabel_;
     Edit folderEdit_, filterEdit_;
@@ -130,6 +133,9 @@ private:
     bool showing_ = false;   // setting a control's text must not run a handler
     bool resetRows_ = false; // the rows are new: the selection and the scroll position go
     bool endsProgram_ = false;
+    // Alt+Up or Alt+Down ran a command: releasing Alt must not then open the window's menu, as
+    // the system takes Alt for pressed alone when the key with it never reached it.
+    bool altKeyTaken_ = false;
 
     // The row last asked for: the list view asks for each column of a row in turn.
     std::optional<std::size_t> cachedRowIndex_;

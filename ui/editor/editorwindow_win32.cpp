@@ -279,10 +279,12 @@ void EditorWindow::Layout() {
 }
 
 void EditorWindow::Open(const std::wstring& folderArgument, int showCommand) {
+    showCommand_ = showCommand;
     Run([&] { state_.Open(folderArgument); });
     resetRows_ = true;
     ShowState();
-    ShowWindow(window_, showCommand);
+    if (!IsWindowVisible(window_))
+        ShowWindow(window_, showCommand);
     if (IsWindowVisible(window_)) {
         areaList_.Focus();
         UpdateWindow(window_);
@@ -295,8 +297,12 @@ bool EditorWindow::PreTranslate(MSG& message) {
     // Alt+Down in the folder field opens the folder dialog, as in the switch window.
     const bool folderDialogKey = message.message == WM_SYSKEYDOWN && message.wParam == VK_DOWN &&
                                  message.hwnd == folderEdit_.Handle();
-    if (!folderDialogKey && TranslateAcceleratorW(window_, accelerators_, &message))
+    if (message.message == WM_SYSKEYDOWN && message.wParam == VK_MENU)
+        altKeyTaken_ = false; // a new press of Alt
+    if (!folderDialogKey && TranslateAcceleratorW(window_, accelerators_, &message)) {
+        altKeyTaken_ = message.message == WM_SYSKEYDOWN;
         return true;
+    }
     return IsDialogMessageW(window_, &message);
 }
 

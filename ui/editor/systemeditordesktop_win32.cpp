@@ -305,6 +305,8 @@ protected:
                 ListView_SetItemState(list, 0, LVIS_SELECTED | LVIS_FOCUSED,
                                       LVIS_SELECTED | LVIS_FOCUSED);
             EnableWindow(GetDlgItem(dialog, IDOK), !entries_.empty());
+            if (entries_.empty())
+                SetDlgItemTextW(dialog, IDC_MESSAGE, L"No earlier scenery.cfg is kept yet.");
             SetFocus(list);
             return FALSE;
         }
