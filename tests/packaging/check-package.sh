@@ -24,7 +24,7 @@ zip="$work/$name.zip"
 
 listing=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
 expected=$(printf '%s\n' "$name/LICENSE" "$name/README.txt" "$name/sceneryswitch-cli.exe" \
-    "$name/sceneryswitch.exe" | sort)
+    "$name/sceneryswitch-editor.exe" "$name/sceneryswitch.exe" | sort)
 [ "$listing" == "$expected" ] || fail "the zip holds:"$'\n'"$listing"
 
 # Unpacked as a user would, somewhere no program of ours has been.
@@ -56,8 +56,19 @@ check_program() {
     [ "$(read_number "$file" $((header + 24 + 68)) 2)" == "$subsystem" ] ||
         fail "$file has the wrong subsystem"
 }
-check_program "$unpacked/sceneryswitch.exe" 2     # Windows GUI
-check_program "$unpacked/sceneryswitch-cli.exe" 3 # Windows console
+check_program "$unpacked/sceneryswitch.exe" 2        # Windows GUI
+check_program "$unpacked/sceneryswitch-cli.exe" 3    # Windows console
+check_program "$unpacked/sceneryswitch-editor.exe" 2 # Windows GUI
+
+# Both windows carry the manifest: without it they would get the old controls, and the editor,
+# whose boxes need the new ones, would not start at all.
+for program in sceneryswitch.exe sceneryswitch-editor.exe; do
+    grep -aq "Microsoft.Windows.Common-Controls" "$unpacked/$program" ||
+        fail "$program has no manifest asking for the common controls 6"
+    if grep -aq "requestedExecutionLevel" "$unpacked/$program"; then
+        fail "$program asks for an execution level"
+    fi
+done
 
 # Every line of the user's guide ends in CR LF, the last one included.
 guide="$unpacked/README.txt"

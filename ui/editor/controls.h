@@ -1,0 +1,84 @@
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+// Thin wrappers over the controls the editor's window uses: each holds its window and names the
+// messages it sends, so that the window's code reads as what it does. None owns its window; the
+// parent destroys them all.
+
+// Any child control.
+class Control {
+public:
+    HWND Handle() const { return window_; }
+    void Attach(HWND window) { window_ = window; }
+
+    void Place(const RECT& rect) const;
+    void SetFont(HFONT font) const;
+    bool Enabled() const;
+    // A control that has the focus hands it on to the next one in the tab order first.
+    void Enable(bool enabled) const;
+    std::wstring Text() const;
+    // Sets the text only when it differs, so that nothing flickers or notifies for nothing.
+    void SetText(const std::wstring& text) const;
+    void Focus() const;
+    bool HasFocus() const;
+
+protected:
+    HWND window_ = nullptr;
+};
+
+class Button : public Control {};
+class Label : public Control {};
+class Edit : public Control {};
+
+// A one-column list of texts, one selectable at a time.
+class ListBox : public Control {
+public:
+    void SetItems(const std::vector<std::wstring>& items) const;
+    // -1 for none.
+    int Selection() const;
+    void Select(int index) const;
+};
+
+// A report-style list view in owner-data mode: it holds no rows, it asks its parent for each
+// visible row (LVN_GETDISPINFO) and knows only how many there are and which are selected.
+class VirtualListView : public Control {
+public:
+    struct Column {
+        const wchar_t* title;
+        int width; // in design pixels
+        int format = LVCFMT_LEFT;
+    };
+    // Sets the extended styles and the columns.
+    void Initialize(const std::vector<Column>& columns, DWORD extendedStyle) const;
+    void SetColumnWidths(const std::vector<int>& widths) const;
+    // The row count, keeping the selection, the scroll position, and repainting only what shows.
+    void SetRowCount(std::size_t count) const;
+    // New rows: none selected, from the top.
+    void ResetRows(std::size_t count) const;
+    std::size_t RowCount() const;
+    std::vector<std::size_t> SelectedRows() const;
+    // Selects exactly `rows`, the first focused and scrolled into view.
+    void SelectRows(const std::vector<std::size_t>& rows) const;
+    void SelectAll() const;
+    int FocusedRow() const;
+    // The row at a point in the control's client coordinates, -1 for none; `onCheckBox` tells
+    // whether the point is on its check box.
+    int RowAt(POINT point, bool* onCheckBox = nullptr) const;
+    void RepaintRows() const;
+};
+
+// The status bar at the window's foot, in parts of fixed widths (the last one fills the rest).
+class StatusBar : public Control {
+public:
+    void SetParts(const std::vector<int>& rightEdges) const;
+    void SetPartText(int part, const std::wstring& text) const;
+    // Its height, as it sizes itself to the window's width and its font.
+    int Height() const;
+    void FitToParent() const;
+};

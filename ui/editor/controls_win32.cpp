@@ -1,0 +1,185 @@
+#include "ui/editor/controls.h"
+
+#include <algorithm>
+
+#include "ui/win32helpers.h"
+
+namespace {
+
+// More selected rows than this are deselected all at once.
+constexpr UINT kManySelected = 1000;
+
+} // namespace
+
+void Control::Place(const RECT& rect) const {
+    SetWindowPos(window_, nullptr, rect.left, rect.top, rect.right - rect.left,
+                 rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Control::SetFont(HFONT font) const {
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+}
+
+bool Control::Enabled() const {
+    return IsWindowEnabled(window_);
+}
+
+void Control::Enable(bool enabled) const {
+    if (Enabled() == enabled)
+        return;
+    // A disabled control cannot keep the focus.
+    if (!enabled && HasFocus())
+        SetFocus(GetNextDlgTabItem(GetParent(window_), window_, FALSE));
+    EnableWindow(window_, enabled);
+}
+
+std::wstring Control::Text() const {
+    return ControlText(window_);
+}
+
+void Control::SetText(const std::wstring& text) const {
+    if (Text() != text)
+        SetWindowTextW(window_, text.c_str());
+}
+
+void Control::Focus() const {
+    SetFocus(window_);
+}
+
+bool Control::HasFocus() const {
+    return GetFocus() == window_;
+}
+
+void ListBox::SetItems(const std::vector<std::wstring>& items) const {
+    SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(window_, LB_RESETCONTENT, 0, 0);
+    for (const std::wstring& item : items)
+        SendMessageW(window_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(window_, nullptr, TRUE);
+}
+
+int ListBox::Selection() const {
+    const LRESULT selected = SendMessageW(window_, LB_GETCURSEL, 0, 0);
+    return selected == LB_ERR ? -1 : int(selected);
+}
+
+void ListBox::Select(int index) const {
+    if (Selection() != index)
+        SendMessageW(window_, LB_SETCURSEL, WPARAM(index), 0);
+}
+
+void VirtualListView::Initialize(const std::vector<Column>& columns, DWORD extendedStyle) const {
+    ListView_SetExtendedListViewStyleEx(window_, extendedStyle, extendedStyle);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+        column.fmt = columns[i].format;
+        column.cx = columns[i].width;
+        column.pszText = const_cast<wchar_t*>(columns[i].title);
+        column.iSubItem = int(i);
+        ListView_InsertColumn(window_, int(i), &column);
+    }
+}
+
+void VirtualListView::SetColumnWidths(const std::vector<int>& widths) const {
+    for (size_t i = 0; i < widths.size(); ++i) {
+        if (ListView_GetColumnWidth(window_, int(i)) != widths[i])
+            ListView_SetColumnWidth(window_, int(i), widths[i]);
+    }
+}
+
+void VirtualListView::SetRowCount(std::size_t count) const {
+    // The same count again would still cost the list view a pass over its selection.
+    if (count != RowCount())
+        SendMessageW(window_, LVM_SETITEMCOUNT, WPARAM(count),
+                     LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+    RepaintRows();
+}
+
+void VirtualListView::ResetRows(std::size_t count) const {
+    // No rows drops the selection and the focus at once; clearing them row by row would visit
+    // every row.
+    SendMessageW(window_, LVM_SETITEMCOUNT, 0, 0);
+    SendMessageW(window_, LVM_SETITEMCOUNT, WPARAM(count), 0);
+}
+
+std::size_t VirtualListView::RowCount() const {
+    return std::size_t(ListView_GetItemCount(window_));
+}
+
+std::vector<std::size_t> VirtualListView::SelectedRows() const {
+    std::vector<std::size_t> rows;
+    rows.reserve(std::size_t(ListView_GetSelectedCount(window_)));
+    for (int row = ListView_GetNextItem(window_, -1, LVNI_SELECTED); row >= 0;
+         row = ListView_GetNextItem(window_, row, LVNI_SELECTED))
+        rows.push_back(std::size_t(row));
+    return rows;
+}
+
+void VirtualListView::SelectRows(const std::vector<std::size_t>& rows) const {
+    // The rows selected now are deselected one by one: for all rows at once (-1) the list view
+    // visits every row, which takes long in a list of 200,000.
+    if (ListView_GetSelectedCount(window_) > kManySelected) {
+        ListView_SetItemState(window_, -1, 0, LVIS_SELECTED);
+    } else {
+        for (int row = ListView_GetNextItem(window_, -1, LVNI_SELECTED); row >= 0;
+             row = ListView_GetNextItem(window_, row, LVNI_SELECTED))
+            ListView_SetItemState(window_, row, 0, LVIS_SELECTED);
+    }
+    if (const int focused = FocusedRow(); focused >= 0)
+        ListView_SetItemState(window_, focused, 0, LVIS_FOCUSED);
+    for (const std::size_t row : rows)
+        ListView_SetItemState(window_, int(row), LVIS_SELECTED, LVIS_SELECTED);
+    if (!rows.empty()) {
+        const int first = int(*std::min_element(rows.begin(), rows.end()));
+        ListView_SetItemState(window_, first, LVIS_FOCUSED, LVIS_FOCUSED);
+        ListView_SetSelectionMark(window_, first);
+        ListView_EnsureVisible(window_, first, FALSE);
+    }
+}
+
+void VirtualListView::SelectAll() const {
+    ListView_SetItemState(window_, -1, LVIS_SELECTED, LVIS_SELECTED);
+}
+
+int VirtualListView::FocusedRow() const {
+    return ListView_GetNextItem(window_, -1, LVNI_FOCUSED);
+}
+
+int VirtualListView::RowAt(POINT point, bool* onCheckBox) const {
+    LVHITTESTINFO hit{};
+    hit.pt = point;
+    const int row = ListView_SubItemHitTest(window_, &hit);
+    if (onCheckBox)
+        *onCheckBox = row >= 0 && hit.iSubItem == 0 && (hit.flags & LVHT_ONITEMSTATEICON);
+    return row;
+}
+
+void VirtualListView::RepaintRows() const {
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void StatusBar::SetParts(const std::vector<int>& rightEdges) const {
+    SendMessageW(window_, SB_SETPARTS, WPARAM(rightEdges.size()),
+                 reinterpret_cast<LPARAM>(rightEdges.data()));
+}
+
+void StatusBar::SetPartText(int part, const std::wstring& text) const {
+    std::wstring shown(std::size_t(LOWORD(SendMessageW(window_, SB_GETTEXTLENGTHW, part, 0))) + 1,
+                       L'\0');
+    SendMessageW(window_, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(shown.data()));
+    shown.resize(shown.size() - 1);
+    if (shown != text)
+        SendMessageW(window_, SB_SETTEXTW, part, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+int StatusBar::Height() const {
+    RECT rect;
+    GetWindowRect(window_, &rect);
+    return rect.bottom - rect.top;
+}
+
+void StatusBar::FitToParent() const {
+    SendMessageW(window_, WM_SIZE, 0, 0);
+}

@@ -1,0 +1,108 @@
+#include "ui/editor/editorstate.h"
+
+#include <memory>
+
+#include "base/error.h"
+#include "base/fileops.h"
+#include "base/filesystem.h"
+#include "base/widetext.h"
+
+namespace {
+
+constexpr std::size_t kReadBlockSize = 64 * 1024;
+
+// Reads the open file to its end, handing each block to `take`.
+template <typename Take>
+void ReadAll(FileSystem& files, FileHandle file, const std::string& doing, Take take) {
+    FileSource source(files, file, doing);
+    const std::unique_ptr<char[]> buffer(new char[kReadBlockSize]);
+    while (const std::size_t got = source.Read(buffer.get(), kReadBlockSize))
+        take(buffer.get(), got);
+}
+
+FileContents ReadWholeFile(FileSystem& files, const std::wstring& path) {
+    const std::string doing = "Cannot read " + ToUtf8(path);
+    OpenFile file(files);
+    Check(file.OpenForReading(path), doing);
+    FileContents contents;
+    Check(files.GetLastWriteTime(file.Handle(), contents.stamp.lastWriteTime), doing);
+    ReadAll(files, file.Handle(), doing,
+            [&](const char* data, std::size_t size) { contents.bytes.append(data, size); });
+    contents.stamp.exists = true;
+    contents.stamp.size = contents.bytes.size();
+    return contents;
+}
+
+FileStamp StampOf(FileSystem& files, const std::wstring& path) {
+    const std::string doing = "Cannot read " + ToUtf8(path);
+    std::uint32_t attributes = 0;
+    const SystemError missing = files.GetAttributes(path, attributes);
+    if (missing == kErrorFileNotFound || missing == kErrorPathNotFound)
+        return {};
+    Check(missing, doing);
+    OpenFile file(files);
+    Check(file.OpenForReading(path), doing);
+    FileStamp stamp;
+    stamp.exists = true;
+    Check(files.GetLastWriteTime(file.Handle(), stamp.lastWriteTime), doing);
+    ReadAll(files, file.Handle(), doing,
+            [&](const char*, std::size_t size) { stamp.size += size; });
+    return stamp;
+}
+
+// Writes beside the file and puts the new file in its place in one step, after a last look that
+// the file is still the one the editor read.
+std::optional<FileStamp> WriteIfUnchanged(FileSystem& files, const std::wstring& path,
+                                          const std::string& bytes, const FileStamp& expected) {
+    const std::string doing = "Cannot write " + ToUtf8(path);
+    PendingFile pending(files, path);
+    Check(pending.Create(false), doing);
+    PendingFileSink sink(pending, doing);
+    sink.Write(bytes);
+    Check(pending.Complete(), doing);
+    if (StampOf(files, path) != expected)
+        return std::nullopt; // the pending file goes with `pending`
+    if (expected.exists)
+        CheckCanReplaceIfExists(files, path);
+    Check(pending.PutInPlace(), "Cannot replace " + ToUtf8(path));
+    FileStamp written;
+    written.exists = true;
+    written.size = bytes.size();
+    OpenFile file(files);
+    Check(file.OpenForReading(path), "Cannot read " + ToUtf8(path));
+    Check(files.GetLastWriteTime(file.Handle(), written.lastWriteTime),
+          "Cannot read " + ToUtf8(path));
+    return written;
+}
+
+} // namespace
+
+EditorOperations FileEditorOperations(FileSystem& files) {
+    EditorOperations operations;
+    operations.readFile = [&files](const std::wstring& path) {
+        return ReadWholeFile(files, path);
+    };
+    operations.stampFile = [&files](const std::wstring& path) {
+        return StampOf(files, path);
+    };
+    operations.writeFile = [&files](const std::wstring& path, const std::string& bytes,
+                                    const FileStamp& expected) {
+        return WriteIfUnchanged(files, path, bytes, expected);
+    };
+    operations.install = [&files](const std::wstring& folder, const std::wstring& libraryPath,
+                                  bool dropUnsavedAreas) {
+        return InstallSceneryLibrary(files, folder, libraryPath, dropUnsavedAreas);
+    };
+    operations.saveSceneryAsLibrary = [&files](const std::wstring& folder,
+                                               const std::wstring& destination, bool overwrite) {
+        return SaveSceneryConfiguration(files, folder, destination, overwrite);
+    };
+    // The history store is not built yet: it is empty, and there is nothing to restore.
+    operations.listHistory = [](const std::wstring&) {
+        return std::vector<HistoryEntry>();
+    };
+    operations.restoreHistory = [](const std::wstring&, std::size_t) {
+        throw Error("The history of scenery.cfg is not kept yet");
+    };
+    return operations;
+}

@@ -1,0 +1,273 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scenery/switching/install.h"
+#include "scenery/switching/save.h"
+
+class FileSystem;
+
+// The library editor's state and handlers, without a window: the window draws this state, asks
+// it for the rows it shows, and passes the player's actions to the handlers. Every handler
+// catches Error and shows it through EditorDesktop, so none raises; a refused or failed action
+// changes nothing the window shows.
+
+// A file's size and last-write time as they were read, so that a later write can tell whether
+// another program changed the file meanwhile.
+struct FileStamp {
+    bool exists = false;
+    std::uint64_t size = 0;
+    std::uint64_t lastWriteTime = 0; // FILETIME units
+    bool operator==(const FileStamp&) const = default;
+};
+
+// A whole file, read in one go, with its stamp.
+struct FileContents {
+    std::string bytes;
+    FileStamp stamp;
+};
+
+// One earlier scenery.cfg the history keeps, as the history lists it (newest first).
+struct HistoryEntry {
+    std::wstring time; // when it was kept, as the player reads it
+    std::wstring what; // the library it was, or "no library" and how many areas no library holds
+    std::size_t areas = 0; // how many areas it holds
+    bool operator==(const HistoryEntry&) const = default;
+};
+
+// The work the editor hands on, so that tests answer it from memory and the program wires the
+// real functions. Each raises Error with a message that names its file.
+struct EditorOperations {
+    // The simulator folder when no folder is given: the first candidate that holds a scenery.cfg.
+    std::function<std::wstring()> locateSimulatorFolder;
+    // The bytes of the file at `path` and its stamp.
+    std::function<FileContents(const std::wstring& path)> readFile;
+    // The stamp of the file at `path` now; `exists` false when there is none.
+    std::function<FileStamp(const std::wstring& path)> stampFile;
+    // Writes `bytes` as the file at `path` in one step, only while the file is as `expected` says
+    // (absent when `expected.exists` is false). Returns the new stamp, or no value, with nothing
+    // written, when the file changed.
+    std::function<std::optional<FileStamp>(const std::wstring& path, const std::string& bytes,
+                                           const FileStamp& expected)>
+        writeFile;
+    // Installs the library at `libraryPath` as `folder`\scenery.cfg, through install's checks.
+    std::function<InstallOutcome(const std::wstring& folder, const std::wstring& libraryPath,
+                                 bool dropUnsavedAreas)>
+        install;
+    // Saves `folder`\scenery.cfg as the library `destination`, as the command line's save.
+    std::function<SaveOutcome(const std::wstring& folder, const std::wstring& destination,
+                              bool overwrite)>
+        saveSceneryAsLibrary;
+    // The history of `folder`, newest first.
+    std::function<std::vector<HistoryEntry>(const std::wstring& folder)> listHistory;
+    // Puts history entry `entry` (0 for the newest) back as scenery.cfg, through install's checks.
+    std::function<void(const std::wstring& folder, std::size_t entry)> restoreHistory;
+};
+
+// The operations on the file system `files`, all but locateSimulatorFolder, which the program
+// sets.
+EditorOperations FileEditorOperations(FileSystem& files);
+
+// The answers to "Save the changes to Europe.cbi?".
+enum class UnsavedEditsAnswer { Save, DontSave, Cancel };
+
+// The answers when install finds areas in scenery.cfg that no library holds.
+enum class GuardAnswer {
+    AddToLibrary,     // add them to the library being installed, save it, then install
+    SaveAsNewLibrary, // save scenery.cfg as a new library, then install
+    InstallAnyway,    // install all the same; the history keeps them
+    Cancel,
+};
+
+// An area the add picker offers.
+struct PickerArea {
+    std::wstring title;
+    std::wstring folder;
+    bool noLibraryHolds = false; // listed first, as only scenery.cfg holds it
+    bool operator==(const PickerArea&) const = default;
+};
+
+// The areas of one source that the library lacks, or why they cannot be listed.
+struct PickerList {
+    std::vector<PickerArea> areas;
+    std::wstring error;
+};
+
+// What the add picker shows: the sources to take areas from, and for each the areas the library
+// lacks. `list` never raises.
+struct AreaPickerRequest {
+    std::wstring library;              // the library the areas go to
+    std::vector<std::wstring> sources; // scenery.cfg first, then the other libraries
+    std::function<PickerList(std::size_t source)> list;
+};
+
+// The picker's answer: the source, and the areas of its list to add, as indices into it.
+struct AreaPickerChoice {
+    std::size_t source = 0;
+    std::vector<std::size_t> areas;
+};
+
+// What the editor asks of the person in front of it. The program uses dialogs; tests answer.
+class EditorDesktop {
+public:
+    virtual ~EditorDesktop() = default;
+    // The folder dialog opened at `start`: the chosen folder, or no value after Cancel.
+    virtual std::optional<std::wstring> SelectDirectory(const std::wstring& start) = 0;
+    // An error box with `text` and OK.
+    virtual void ShowError(const std::wstring& text) = 0;
+    // `question` ("Save the changes to Europe.cbi?") with Save, Don't Save and Cancel.
+    virtual UnsavedEditsAnswer AskUnsavedEdits(const std::wstring& question) = 0;
+    // `question` (the file changed on disk; reload it and lose the edits?) with Yes and No.
+    virtual bool AskReload(const std::wstring& question) = 0;
+    // `text` and the areas no library holds, one line each, with the four answers.
+    virtual GuardAnswer AskGuard(const std::wstring& text,
+                                 const std::vector<std::wstring>& areas) = 0;
+    // The name of a new library, offering `suggestion`; no value after Cancel.
+    virtual std::optional<std::wstring> AskLibraryName(const std::wstring& suggestion) = 0;
+    // `question` (a library of that name exists; replace it?) with Yes and No.
+    virtual bool AskReplace(const std::wstring& question) = 0;
+    // One of `libraries` to add areas to, as an index; no value after Cancel.
+    virtual std::optional<std::size_t> PickLibrary(const std::vector<std::wstring>& libraries) = 0;
+    // The add picker; no value after Cancel.
+    virtual std::optional<AreaPickerChoice> PickAreas(const AreaPickerRequest& request) = 0;
+    // The history, with Restore: the entry to restore (0 for the first), or no value for Close.
+    virtual std::optional<std::size_t>
+    PickHistoryEntry(const std::vector<HistoryEntry>& entries) = 0;
+};
+
+// The files the editor lists, in this order.
+enum class EditorFileKind { SceneryCfg, Library, SceneryOld, NewSceneryCfg };
+
+struct EditorFile {
+    EditorFileKind kind = EditorFileKind::Library;
+    std::wstring name;      // the file name: "scenery.cfg", "Europe.cbi"
+    bool installed = false; // the library that scenery.cfg is
+    // As the list shows it: "Europe.cbi (installed)", "scenery.cfg (live)".
+    std::wstring Label() const;
+    bool operator==(const EditorFile&) const = default;
+};
+
+// Why an area stands out: check's findings, and for scenery.cfg an area no library holds.
+enum class AreaProblemKind : std::uint8_t {
+    None,
+    FolderMissing,
+    NoScenerySubfolder,
+    NamedTwice,
+    NoLocal,
+    NoLibraryHolds,
+};
+
+// The words the Problem column shows for `kind`; empty for None.
+std::wstring ProblemText(AreaProblemKind kind);
+
+// One row of the area list.
+struct AreaRow {
+    bool active = true;
+    std::size_t priority = 0; // 1 for the top of the list, the highest priority
+    std::wstring title;
+    std::wstring folder; // the Local= value
+    AreaProblemKind problem = AreaProblemKind::None;
+    bool operator==(const AreaRow&) const = default;
+};
+
+// The counts under the list.
+struct EditorFooter {
+    std::size_t areas = 0;    // in the file
+    std::size_t shown = 0;    // passing the filter
+    std::size_t active = 0;   // in the file
+    std::size_t problems = 0; // areas with a problem
+    // "120 areas, 98 active of FS9's 331, 2 problems"; "12 of 120 areas shown, ..." when filtered.
+    std::wstring Text() const;
+    bool operator==(const EditorFooter&) const = default;
+};
+
+class EditorState {
+public:
+    // `files` is where the folder is listed and checked; the operations do the rest.
+    EditorState(EditorDesktop& desktop, EditorOperations operations, FileSystem& files);
+    ~EditorState();
+    EditorState(const EditorState&) = delete;
+    EditorState& operator=(const EditorState&) = delete;
+
+    // --- Handlers. Rows are indices into the list as it shows now (filtered).
+
+    // At start: opens `folderArgument`, or the found folder when it is empty, with scenery.cfg
+    // selected.
+    void Open(const std::wstring& folderArgument);
+    // Browse: the folder dialog, then the chosen folder; asks about unsaved edits first.
+    void Browse();
+    // A folder typed into the field; asks about unsaved edits first.
+    void ChangeFolder(const std::wstring& folder);
+    // Reads the folder again (F5); asks about unsaved edits first.
+    void Refresh();
+    // Shows the file `index` of Files(); asks about unsaved edits first.
+    void SelectFile(std::size_t index);
+    // Narrows the list to the areas whose title or folder holds `text`, in any letter case.
+    void SetFilter(const std::wstring& text);
+
+    // On a library. Each is one step for Undo; on another file they do nothing.
+    // Turns the rows' areas off when all are on, else on.
+    void ToggleActive(const std::vector<std::size_t>& rows);
+    // Move the rows' areas one row up (higher priority) or down, or so that they stand just above
+    // `beforeRow` (RowCount() for the bottom), keeping their order. Each returns the rows where
+    // the moved areas stand afterwards, for the window to select.
+    std::vector<std::size_t> MoveUp(const std::vector<std::size_t>& rows);
+    std::vector<std::size_t> MoveDown(const std::vector<std::size_t>& rows);
+    std::vector<std::size_t> MoveTo(const std::vector<std::size_t>& rows, std::size_t beforeRow);
+    void Remove(const std::vector<std::size_t>& rows);
+    // The add picker: areas of scenery.cfg or another library that this library lacks, added at
+    // the top.
+    void AddAreas();
+    void Undo();
+    // Writes the edits through the library document (Ctrl+S). Refuses, and offers to reload, when
+    // the file changed on disk since it was read. True when nothing is left unsaved.
+    bool Save();
+
+    // On scenery.cfg, scenery.old and NewScenery.cfg: the rows' areas (all when none) as a new
+    // library, or added to a library the player picks (which is then shown, unsaved).
+    void SaveAsLibrary(const std::vector<std::size_t>& rows);
+    void AddToLibrary(const std::vector<std::size_t>& rows);
+
+    // Installs the selected library, through install's checks and the guard's question; asks
+    // about unsaved edits first.
+    void Install();
+    // The history, with Restore.
+    void ShowHistory();
+    // Closing the window: asks about unsaved edits; true when the window may close.
+    bool CloseQuery();
+
+    // --- What the window shows.
+
+    // The simulator folder, empty when none was found.
+    const std::wstring& Folder() const;
+    const std::vector<EditorFile>& Files() const;
+    // Counts the changes of Files(), so that the window knows when to refill its list.
+    unsigned FilesRevision() const;
+    std::optional<std::size_t> SelectedFile() const;
+    // The status line: which library scenery.cfg is, or how many of its areas no library holds;
+    // and a waiting NewScenery.cfg.
+    const std::wstring& Status() const;
+    // What the last action did ("Saved Europe.cbi"), empty when there is nothing to say.
+    const std::wstring& Notice() const;
+    // The selected file is a library, so the edits apply; else it is a read-only view.
+    bool Editable() const;
+    bool Modified() const;
+    bool CanUndo() const;
+    bool CanInstall() const;
+
+    // The area list, for a list view that asks for its visible rows: each row in constant time.
+    std::size_t RowCount() const;
+    AreaRow Row(std::size_t row) const;
+    const std::wstring& Filter() const;
+    EditorFooter Footer() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,337 @@
+// The editor's window and its controls: their creation, their places at every size and DPI, and
+// the program's message loop.
+#include "ui/editor/editorwindow.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <algorithm>
+
+#include "base/error.h"
+#include "base/filesystem.h"
+#include "ui/editor/systemeditordesktop.h"
+#include "ui/win32helpers.h"
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"SceneryswitchEditor";
+
+// The window's outer size when it opens, and the least its client area may shrink to, in
+// design pixels.
+constexpr SIZE kOpenSize{920, 620};
+constexpr int kMargin = 8, kGap = 6, kLabelGap = 4;
+constexpr int kFilesWidth = 180, kFilterWidth = 200, kLeastListWidth = 280;
+constexpr int kLeastButtonWidth = 112, kButtonGap = 4, kButtonGroupGap = 12;
+
+struct ButtonDesign {
+    int id;
+    const wchar_t* text;
+    bool startsGroup;
+};
+
+// The buttons down the right side, in the tab order, in groups: the edits, saving, the simulator
+// folder, and the read-only views' ways to a library.
+constexpr ButtonDesign kButtons[] = {
+    {kToggleButtonId, L"Turn &on/off", false},
+    {kMoveUpButtonId, L"Move &up", false},
+    {kMoveDownButtonId, L"Move &down", false},
+    {kRemoveButtonId, L"&Remove", false},
+    {kAddButtonId, L"&Add\u2026", false},
+    {kUndoButtonId, L"U&ndo", true},
+    {kSaveButtonId, L"&Save", false},
+    {kInstallButtonId, L"&Install", true},
+    {kHistoryButtonId, L"&History\u2026", false},
+    {kSaveAsLibraryButtonId, L"Sa&ve as library\u2026", true},
+    {kAddToLibraryButtonId, L"Add to librar&y\u2026", false},
+};
+
+// The area list's columns; Layout shares the list's width out among them.
+const std::vector<VirtualListView::Column>& AreaColumns() {
+    static const std::vector<VirtualListView::Column> columns{
+        {L"Priority", 64, LVCFMT_LEFT},
+        {L"Title", 200, LVCFMT_LEFT},
+        {L"Folder", 200, LVCFMT_LEFT},
+        {L"Problem", 150, LVCFMT_LEFT},
+    };
+    return columns;
+}
+
+// The keys that run a command wherever the focus is. Space, Del and Ins belong to the area list
+// alone (AreaListKey), as the fields need them for typing.
+HACCEL CreateAccelerators() {
+    ACCEL keys[] = {
+        {FCONTROL | FVIRTKEY, 'S', kSaveButtonId}, {FCONTROL | FVIRTKEY, 'Z', kUndoButtonId},
+        {FALT | FVIRTKEY, VK_UP, kMoveUpButtonId}, {FALT | FVIRTKEY, VK_DOWN, kMoveDownButtonId},
+        {FCONTROL | FVIRTKEY, 'F', kFindCommand},  {FVIRTKEY, VK_F5, kRefreshCommand},
+    };
+    return CreateAcceleratorTableW(keys, int(std::size(keys)));
+}
+
+// The width of a control's text as it draws it, a single "&" taking no room.
+int TextWidth(HWND control, HFONT font, const std::wstring& text) {
+    const HDC dc = GetDC(control);
+    const HGDIOBJ oldFont = SelectObject(dc, font);
+    RECT bounds{};
+    DrawTextW(dc, text.c_str(), int(text.size()), &bounds, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, oldFont);
+    ReleaseDC(control, dc);
+    return bounds.right - bounds.left;
+}
+
+int TextHeight(HWND control, HFONT font) {
+    const HDC dc = GetDC(control);
+    const HGDIOBJ oldFont = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, oldFont);
+    ReleaseDC(control, dc);
+    return metrics.tmHeight;
+}
+
+RECT Rect(int left, int top, int width, int height) {
+    return RECT{left, top, left + std::max(width, 0), top + std::max(height, 0)};
+}
+
+// The system's message font (Segoe UI on Windows, Tahoma under Wine) at 9 points at `dpi`.
+HFONT CreateMessageFont(unsigned dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    LOGFONTW font{};
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        font = metrics.lfMessageFont;
+    else
+        wcscpy(font.lfFaceName, L"MS Shell Dlg 2");
+    font.lfHeight = -MulDiv(9, int(dpi), 72);
+    font.lfWidth = 0;
+    return CreateFontIndirectW(&font);
+}
+
+} // namespace
+
+EditorWindow::EditorWindow(HINSTANCE instance, EditorDesktop& desktop, EditorOperations operations,
+                           FileSystem& files)
+    : desktop_(desktop), state_(*this, std::move(operations), files) {
+    RegisterWindowClass(instance, kClassName,
+                        ObjectWindowProc<EditorWindow, &EditorWindow::HandleMessage>);
+    window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"sceneryswitch editor",
+                              WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                              kOpenSize.cx, kOpenSize.cy, nullptr, nullptr, instance, this);
+    if (!window_)
+        throw Error("Cannot create the window");
+    accelerators_ = CreateAccelerators();
+    CreateControls();
+    ApplyDpi(WindowDpi(window_));
+    // The design's size at the window's DPI, within the screen it opens on.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    SetWindowPos(window_, nullptr, 0, 0,
+                 std::min<int>(Scale(kOpenSize.cx, dpi_), work.right - work.left),
+                 std::min<int>(Scale(kOpenSize.cy, dpi_), work.bottom - work.top),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowState();
+}
+
+EditorWindow::~EditorWindow() {
+    if (window_)
+        DestroyWindow(window_);
+    if (accelerators_)
+        DestroyAcceleratorTable(accelerators_);
+    if (font_)
+        DeleteObject(font_);
+}
+
+void EditorWindow::CreateControls() {
+    // Creation order is the tab order, and each label comes just before the control its
+    // mnemonic reaches.
+    folderLabel_.Attach(
+        CreateControl(window_, WC_STATICW, L"Simulator &folder:", SS_LEFT, kFolderLabelId));
+    folderEdit_.Attach(CreateControl(window_, WC_EDITW, L"", WS_TABSTOP | ES_AUTOHSCROLL,
+                                     kFolderEditId, WS_EX_CLIENTEDGE));
+    SetWindowSubclass(folderEdit_.Handle(), FolderEditProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    browseButton_.Attach(CreateControl(window_, WC_BUTTONW, L"&Browse\u2026",
+                                       WS_TABSTOP | BS_PUSHBUTTON, kBrowseButtonId));
+    // Library names may hold "&": shown as they are.
+    statusLine_.Attach(CreateControl(window_, WC_STATICW, L"",
+                                     SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, kStatusLineId));
+    filesLabel_.Attach(CreateControl(window_, WC_STATICW, L"Fi&les:", SS_LEFT, kFilesLabelId));
+    filesList_.Attach(CreateControl(window_, WC_LISTBOXW, L"",
+                                    WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                                    kFilesListId, WS_EX_CLIENTEDGE));
+    filterLabel_.Attach(CreateControl(window_, WC_STATICW, L"Fil&ter:", SS_LEFT, kFilterLabelId));
+    filterEdit_.Attach(CreateControl(window_, WC_EDITW, L"", WS_TABSTOP | ES_AUTOHSCROLL,
+                                     kFilterEditId, WS_EX_CLIENTEDGE));
+    areasLabel_.Attach(CreateControl(window_, WC_STATICW, L"Ar&eas:", SS_LEFT, kAreasLabelId));
+    areaList_.Attach(CreateControl(window_, WC_LISTVIEWW, L"",
+                                   WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
+                                   kAreaListId, WS_EX_CLIENTEDGE));
+    areaList_.Initialize(AreaColumns(), LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES |
+                                            LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP);
+    // The check boxes are the rows' Active: asked for with the rest of each row.
+    ListView_SetCallbackMask(areaList_.Handle(), LVIS_STATEIMAGEMASK);
+    SetWindowSubclass(areaList_.Handle(), AreaListProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    for (const ButtonDesign& design : kButtons) {
+        buttons_.emplace_back();
+        buttons_.back().Attach(
+            CreateControl(window_, WC_BUTTONW, design.text, WS_TABSTOP | BS_PUSHBUTTON, design.id));
+    }
+    statusBar_.Attach(CreateControl(window_, STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, kStatusBarId));
+}
+
+void EditorWindow::ApplyDpi(unsigned dpi) {
+    if (dpi == dpi_)
+        return;
+    dpi_ = dpi;
+    const HFONT oldFont = font_;
+    font_ = CreateMessageFont(dpi);
+    for (const HWND child :
+         {folderLabel_.Handle(), folderEdit_.Handle(), browseButton_.Handle(), statusLine_.Handle(),
+          filesLabel_.Handle(), filesList_.Handle(), filterLabel_.Handle(), filterEdit_.Handle(),
+          areasLabel_.Handle(), areaList_.Handle(), statusBar_.Handle()})
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    for (const Button& button : buttons_)
+        button.SetFont(font_);
+    if (oldFont)
+        DeleteObject(oldFont);
+    // The list box's rows follow the font.
+    SendMessageW(filesList_.Handle(), LB_SETITEMHEIGHT, 0,
+                 TextHeight(filesList_.Handle(), font_) + Scale(2, dpi));
+    Layout();
+    InvalidateRect(window_, nullptr, TRUE);
+}
+
+void EditorWindow::Layout() {
+    if (!font_)
+        return;
+    RECT client;
+    GetClientRect(window_, &client);
+    const auto S = [this](int value) {
+        return Scale(value, dpi_);
+    };
+    const int width = client.right, margin = S(kMargin), gap = S(kGap);
+    const int textHeight = TextHeight(window_, font_);
+    const int editHeight = textHeight + S(8);
+    const int buttonHeight = editHeight + S(2);
+    const auto textWidth = [this](const Control& control) {
+        return TextWidth(control.Handle(), font_, control.Text());
+    };
+
+    statusBar_.FitToParent();
+    const int footTop = client.bottom - statusBar_.Height();
+    statusBar_.SetParts({std::max(S(380), width / 2), -1});
+
+    // The folder row: label, field, Browse.
+    int top = margin;
+    const int rowMiddle = top + buttonHeight / 2;
+    const int browseWidth = std::max(S(80), textWidth(browseButton_) + S(24));
+    const int labelWidth = textWidth(folderLabel_);
+    folderLabel_.Place(Rect(margin, rowMiddle - textHeight / 2, labelWidth, textHeight));
+    browseButton_.Place(Rect(width - margin - browseWidth, top, browseWidth, buttonHeight));
+    const int fieldLeft = margin + labelWidth + gap;
+    folderEdit_.Place(Rect(fieldLeft, rowMiddle - editHeight / 2,
+                           width - margin - browseWidth - gap - fieldLeft, editHeight));
+    top += buttonHeight + gap;
+    statusLine_.Place(Rect(margin, top, width - 2 * margin, textHeight));
+    top += textHeight + gap;
+
+    // Three columns: the files, the areas with their filter, the buttons.
+    int buttonWidth = S(kLeastButtonWidth);
+    for (const Button& button : buttons_)
+        buttonWidth = std::max(buttonWidth, textWidth(button) + S(24));
+    const int buttonsLeft = width - margin - buttonWidth;
+    const int filesWidth = S(kFilesWidth);
+    const int areasLeft = margin + filesWidth + gap;
+    const int areasRight = buttonsLeft - gap;
+    const int bottom = footTop - margin;
+
+    const int headMiddle = top + editHeight / 2;
+    filesLabel_.Place(
+        Rect(margin, headMiddle - textHeight / 2, textWidth(filesLabel_), textHeight));
+    areasLabel_.Place(
+        Rect(areasLeft, headMiddle - textHeight / 2, textWidth(areasLabel_), textHeight));
+    const int filterWidth = std::min(S(kFilterWidth), (areasRight - areasLeft) / 2);
+    const int filterLeft = areasRight - filterWidth;
+    const int filterLabelWidth = textWidth(filterLabel_);
+    filterEdit_.Place(Rect(filterLeft, top, filterWidth, editHeight));
+    filterLabel_.Place(Rect(filterLeft - S(kLabelGap) - filterLabelWidth,
+                            headMiddle - textHeight / 2, filterLabelWidth, textHeight));
+    top += editHeight + S(kLabelGap);
+
+    filesList_.Place(Rect(margin, top, filesWidth, bottom - top));
+    areaList_.Place(Rect(areasLeft, top, areasRight - areasLeft, bottom - top));
+    // Priority and Problem keep their widths; Title and Folder share the rest, beside the
+    // scroll bar.
+    RECT inside;
+    GetClientRect(areaList_.Handle(), &inside);
+    const std::vector<VirtualListView::Column>& columns = AreaColumns();
+    const int fixed = S(columns[0].width) + S(columns[3].width);
+    const int shared = std::max<int>(inside.right - fixed - S(18), S(160));
+    areaList_.SetColumnWidths(
+        {S(columns[0].width), shared / 2, shared - shared / 2, S(columns[3].width)});
+    int buttonTop = top;
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        if (kButtons[i].startsGroup)
+            buttonTop += S(kButtonGroupGap) - S(kButtonGap);
+        buttons_[i].Place(Rect(buttonsLeft, buttonTop, buttonWidth, buttonHeight));
+        buttonTop += buttonHeight + S(kButtonGap);
+    }
+}
+
+void EditorWindow::Open(const std::wstring& folderArgument, int showCommand) {
+    showCommand_ = showCommand;
+    Run([&] { state_.Open(folderArgument); });
+    resetRows_ = true;
+    ShowState();
+    if (!IsWindowVisible(window_))
+        ShowWindow(window_, showCommand);
+    if (IsWindowVisible(window_)) {
+        areaList_.Focus();
+        UpdateWindow(window_);
+    }
+}
+
+bool EditorWindow::PreTranslate(MSG& message) {
+    if (!window_)
+        return false;
+    // Alt+Down in the folder field opens the folder dialog, as in the switch window.
+    const bool folderDialogKey = message.message == WM_SYSKEYDOWN && message.wParam == VK_DOWN &&
+                                 message.hwnd == folderEdit_.Handle();
+    if (message.message == WM_SYSKEYDOWN && message.wParam == VK_MENU)
+        altKeyTaken_ = false; // a new press of Alt
+    if (!folderDialogKey && TranslateAcceleratorW(window_, accelerators_, &message)) {
+        altKeyTaken_ = message.message == WM_SYSKEYDOWN;
+        return true;
+    }
+    return IsDialogMessageW(window_, &message);
+}
+
+int RunEditor(HINSTANCE instance, int showCommand, const std::wstring& folderArgument,
+              EditorOperations operations) noexcept {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    INITCOMMONCONTROLSEX controls{sizeof controls,
+                                  ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    int exitCode = 1;
+    SystemEditorDesktop desktop;
+    try {
+        EditorWindow window(instance, desktop, std::move(operations), SystemFileSystem());
+        window.EndProgramOnClose();
+        desktop.SetOwner(window.Handle());
+        window.Open(folderArgument, showCommand);
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (!window.PreTranslate(message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+        exitCode = int(message.wParam);
+    } catch (...) {
+        // Before the window's dispatch exists, and with no window left to own the box.
+        desktop.SetOwner(nullptr);
+        ShowEscapedError(desktop);
+    }
+    CoUninitialize();
+    return exitCode;
+}
