@@ -34,7 +34,7 @@ public:
     bool AskReplace(const std::wstring&) override { return false; }
     std::optional<std::size_t> PickLibrary(const std::vector<std::wstring>&) override { return {}; }
     std::optional<AreaPickerChoice> PickAreas(const AreaPickerRequest&) override { return {}; }
-    std::optional<std::size_t> PickHistoryEntry(const std::vector<HistoryEntry>&) override {
+    std::optional<std::size_t> PickHistoryEntry(const std::vector<EditorHistoryEntry>&) override {
         return {};
     }
 };

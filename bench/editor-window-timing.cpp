@@ -51,7 +51,7 @@ public:
     std::optional<AreaPickerChoice> PickAreas(const AreaPickerRequest&) override {
         return std::nullopt;
     }
-    std::optional<std::size_t> PickHistoryEntry(const std::vector<HistoryEntry>&) override {
+    std::optional<std::size_t> PickHistoryEntry(const std::vector<EditorHistoryEntry>&) override {
         return std::nullopt;
     }
 };

@@ -6,6 +6,8 @@
 #include "base/fileops.h"
 #include "base/filesystem.h"
 #include "base/widetext.h"
+#include "scenery/files/newscenery.h"
+#include "scenery/switching/history.h"
 
 namespace {
 
@@ -77,7 +79,10 @@ std::optional<FileStamp> WriteIfUnchanged(FileSystem& files, const std::wstring&
 
 } // namespace
 
-EditorOperations FileEditorOperations(FileSystem& files) {
+EditorOperations FileEditorOperations(FileSystem& files, std::function<std::uint64_t()> now) {
+    const auto historyNow = [now] {
+        return now ? now() : std::uint64_t(0);
+    };
     EditorOperations operations;
     operations.readFile = [&files](const std::wstring& path) {
         return ReadWholeFile(files, path);
@@ -89,20 +94,41 @@ EditorOperations FileEditorOperations(FileSystem& files) {
                                     const FileStamp& expected) {
         return WriteIfUnchanged(files, path, bytes, expected);
     };
-    operations.install = [&files](const std::wstring& folder, const std::wstring& libraryPath,
-                                  bool dropUnsavedAreas) {
-        return InstallSceneryLibrary(files, folder, libraryPath, dropUnsavedAreas);
+    // As the console program switches: refused while a NewScenery.cfg waits, and every file it
+    // replaces or drops kept in the history first.
+    operations.install = [&files, historyNow](const std::wstring& folder,
+                                              const std::wstring& libraryPath,
+                                              bool dropUnsavedAreas) {
+        RefuseWhileNewSceneryWaits(files, folder);
+        HistoryKeeping history(files, folder, historyNow());
+        const InstallOutcome outcome =
+            InstallSceneryLibrary(files, folder, libraryPath, dropUnsavedAreas, &history);
+        PruneHistory(files, folder);
+        return outcome;
     };
     operations.saveSceneryAsLibrary = [&files](const std::wstring& folder,
                                                const std::wstring& destination, bool overwrite) {
         return SaveSceneryConfiguration(files, folder, destination, overwrite);
     };
-    // The history store is not built yet: it is empty, and there is nothing to restore.
-    operations.listHistory = [](const std::wstring&) {
-        return std::vector<HistoryEntry>();
+    operations.listHistory = [&files](const std::wstring& folder) {
+        std::vector<HistoryEntry> entries = ListHistory(files, folder);
+        CountHistoryAreas(files, folder, entries);
+        std::vector<EditorHistoryEntry> rows;
+        for (const HistoryEntry& entry : entries) {
+            std::wstring what = entry.library;
+            if (what.empty())
+                what = L"no library, " + std::to_wstring(entry.unsavedAreas) +
+                       L" areas no library holds";
+            rows.push_back({FormatHistoryTime(entry.made), what, entry.areas});
+        }
+        return rows;
     };
-    operations.restoreHistory = [](const std::wstring&, std::size_t) {
-        throw Error("The history of scenery.cfg is not kept yet");
+    operations.restoreHistory = [&files, historyNow](const std::wstring& folder,
+                                                     std::size_t entry) {
+        RefuseWhileNewSceneryWaits(files, folder);
+        HistoryKeeping history(files, folder, historyNow());
+        RestoreHistoryEntry(files, folder, entry + 1, /*dropUnsavedAreas=*/false, &history);
+        PruneHistory(files, folder);
     };
     return operations;
 }

@@ -893,7 +893,7 @@ public:
     }
 
     void ShowHistory() {
-        const std::vector<HistoryEntry> entries = operations.listHistory(folderView.folder);
+        const std::vector<EditorHistoryEntry> entries = operations.listHistory(folderView.folder);
         const std::optional<std::size_t> entry = desktop.PickHistoryEntry(entries);
         // The folder is read again afterwards, which would drop the edits.
         if (!entry || *entry >= entries.size() || !SettleEdits())

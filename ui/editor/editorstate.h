@@ -34,11 +34,11 @@ struct FileContents {
 };
 
 // One earlier scenery.cfg the history keeps, as the history lists it (newest first).
-struct HistoryEntry {
+struct EditorHistoryEntry {
     std::wstring time; // when it was kept, as the player reads it
     std::wstring what; // the library it was, or "no library" and how many areas no library holds
     std::size_t areas = 0; // how many areas it holds
-    bool operator==(const HistoryEntry&) const = default;
+    bool operator==(const EditorHistoryEntry&) const = default;
 };
 
 // The work the editor hands on, so that tests answer it from memory and the program wires the
@@ -65,14 +65,17 @@ struct EditorOperations {
                               bool overwrite)>
         saveSceneryAsLibrary;
     // The history of `folder`, newest first.
-    std::function<std::vector<HistoryEntry>(const std::wstring& folder)> listHistory;
+    std::function<std::vector<EditorHistoryEntry>(const std::wstring& folder)> listHistory;
     // Puts history entry `entry` (0 for the newest) back as scenery.cfg, through install's checks.
     std::function<void(const std::wstring& folder, std::size_t entry)> restoreHistory;
 };
 
 // The operations on the file system `files`, all but locateSimulatorFolder, which the program
 // sets.
-EditorOperations FileEditorOperations(FileSystem& files);
+// `now` gives the local time a new history entry is named by (HistoryTimeOf); without it the
+// entries take the first times after the newest one.
+EditorOperations FileEditorOperations(FileSystem& files,
+                                      std::function<std::uint64_t()> now = nullptr);
 
 // The answers to "Save the changes to Europe.cbi?".
 enum class UnsavedEditsAnswer { Save, DontSave, Cancel };
@@ -138,7 +141,7 @@ public:
     virtual std::optional<AreaPickerChoice> PickAreas(const AreaPickerRequest& request) = 0;
     // The history, with Restore: the entry to restore (0 for the first), or no value for Close.
     virtual std::optional<std::size_t>
-    PickHistoryEntry(const std::vector<HistoryEntry>& entries) = 0;
+    PickHistoryEntry(const std::vector<EditorHistoryEntry>& entries) = 0;
 };
 
 // The files the editor lists, in this order.

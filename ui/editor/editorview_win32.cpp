@@ -157,7 +157,7 @@ std::optional<AreaPickerChoice> EditorWindow::PickAreas(const AreaPickerRequest&
 }
 
 std::optional<std::size_t>
-EditorWindow::PickHistoryEntry(const std::vector<HistoryEntry>& entries) {
+EditorWindow::PickHistoryEntry(const std::vector<EditorHistoryEntry>& entries) {
     BeforeDialog();
     return desktop_.PickHistoryEntry(entries);
 }

@@ -107,7 +107,8 @@ private:
     bool AskReplace(const std::wstring& question) override;
     std::optional<std::size_t> PickLibrary(const std::vector<std::wstring>& libraries) override;
     std::optional<AreaPickerChoice> PickAreas(const AreaPickerRequest& request) override;
-    std::optional<std::size_t> PickHistoryEntry(const std::vector<HistoryEntry>& entries) override;
+    std::optional<std::size_t>
+    PickHistoryEntry(const std::vector<EditorHistoryEntry>& entries) override;
 
     EditorDesktop& desktop_;
     EditorState state_;

@@ -4,7 +4,9 @@
 
 #include <shellapi.h>
 
+#include "base/clock.h"
 #include "base/filesystem.h"
+#include "scenery/switching/history.h"
 #include "simfolder/locate.h"
 #include "ui/editor/editorwindow.h"
 #include "ui/editor/systemeditordesktop.h"
@@ -22,9 +24,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
                     kEditorTitle, MB_OK | MB_ICONERROR);
         return 2;
     }
-    EditorOperations operations = FileEditorOperations(SystemFileSystem());
+    EditorOperations operations =
+        FileEditorOperations(SystemFileSystem(), [] { return HistoryTimeOf(LocalTimeNow()); });
     operations.locateSimulatorFolder = [] {
-        return LocateSimulatorFolder(SystemFileSystem());
+        return FindSimulatorFolder(SystemFileSystem());
     };
     return RunEditor(instance, showCommand, folder, std::move(operations));
 }

@@ -20,7 +20,8 @@ public:
     bool AskReplace(const std::wstring& question) override;
     std::optional<std::size_t> PickLibrary(const std::vector<std::wstring>& libraries) override;
     std::optional<AreaPickerChoice> PickAreas(const AreaPickerRequest& request) override;
-    std::optional<std::size_t> PickHistoryEntry(const std::vector<HistoryEntry>& entries) override;
+    std::optional<std::size_t>
+    PickHistoryEntry(const std::vector<EditorHistoryEntry>& entries) override;
 
 private:
     HWND owner_ = nullptr;

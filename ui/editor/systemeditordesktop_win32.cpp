@@ -281,7 +281,7 @@ private:
 
 class HistoryDialog : public Dialog {
 public:
-    explicit HistoryDialog(const std::vector<HistoryEntry>& entries) : entries_(entries) {}
+    explicit HistoryDialog(const std::vector<EditorHistoryEntry>& entries) : entries_(entries) {}
     int chosen = -1;
 
 protected:
@@ -328,7 +328,7 @@ protected:
     }
 
 private:
-    const std::vector<HistoryEntry>& entries_;
+    const std::vector<EditorHistoryEntry>& entries_;
 };
 
 // A question with the warning icon whose buttons end the dialog with their identifiers.
@@ -431,7 +431,7 @@ std::optional<AreaPickerChoice> SystemEditorDesktop::PickAreas(const AreaPickerR
 }
 
 std::optional<std::size_t>
-SystemEditorDesktop::PickHistoryEntry(const std::vector<HistoryEntry>& entries) {
+SystemEditorDesktop::PickHistoryEntry(const std::vector<EditorHistoryEntry>& entries) {
     HistoryDialog dialog(entries);
     if (dialog.Run(owner_, IDD_HISTORY) != IDOK || dialog.chosen < 0)
         return std::nullopt;

@@ -26,7 +26,7 @@ public:
     std::vector<std::wstring> errors;
     std::vector<std::wstring> questions; // every question asked, in order
     std::vector<std::wstring> guardAreas;
-    std::vector<HistoryEntry> historyShown;
+    std::vector<EditorHistoryEntry> historyShown;
 
     std::optional<std::wstring> SelectDirectory(const std::wstring&) override {
         return Next(folders, "folder dialog");
@@ -61,7 +61,8 @@ public:
             throw Error("unexpected area picker");
         return picker(request);
     }
-    std::optional<std::size_t> PickHistoryEntry(const std::vector<HistoryEntry>& entries) override {
+    std::optional<std::size_t>
+    PickHistoryEntry(const std::vector<EditorHistoryEntry>& entries) override {
         historyShown = entries;
         return Next(historyPicks, "history");
     }

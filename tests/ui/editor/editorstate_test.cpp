@@ -45,7 +45,11 @@ const std::string kParisOff = Area(3, "Paris", "Addon Scenery\\Paris", false);
 const std::string kChicago = Area(2, "Chicago", "Addon Scenery\\Chicago");
 // As an add-on installer leaves it in scenery.cfg, and as a library takes it in after Paris.
 const std::string kRomeInstalled = Area(9, "Rome", "Addon Scenery\\Rome", true, 9);
-const std::string kRomeAdded = Area(4, "Rome", "Addon Scenery\\Rome");
+// An added area ends with its last line, without a blank line after it.
+const std::string kRomeAdded = [] {
+    const std::string area = Area(4, "Rome", "Addon Scenery\\Rome");
+    return area.substr(0, area.size() - 2);
+}();
 
 const std::string kEuropeText = kHead + kWorld + kAlps + kParis;
 const std::string kAmericaText = kHead + kWorld + kChicago;
@@ -81,7 +85,7 @@ protected:
         };
         // One entry, which holds America.cbi as installed.
         operations.listHistory = [](const std::wstring&) {
-            return std::vector<HistoryEntry>{{L"2024-05-01 10:00", L"America.cbi", 2}};
+            return std::vector<EditorHistoryEntry>{{L"2024-05-01 10:00", L"America.cbi", 2}};
         };
         operations.restoreHistory = [this](const std::wstring&, std::size_t) {
             files.AddFile(kConfig, kAmericaText);
@@ -608,8 +612,8 @@ TEST_F(EditorTest, InstallSwitchesAndShowsTheNewState) {
 // --- History.
 
 TEST_F(EditorTest, HistoryRestoresTheChosenEntry) {
-    const std::vector<HistoryEntry> entries{{L"2024-05-01 10:00", L"Europe.cbi", 3},
-                                            {L"2024-04-30 09:00", L"no library (1 area)", 4}};
+    const std::vector<EditorHistoryEntry> entries{{L"2024-05-01 10:00", L"Europe.cbi", 3},
+                                                  {L"2024-04-30 09:00", L"no library (1 area)", 4}};
     std::vector<std::size_t> restored;
     operations.listHistory = [&](const std::wstring&) {
         return entries;
