@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds sceneryswitch.exe and opens it under Wine on a scratch copy of the demo simulator folder
 # in examples/, so that nothing of the repository or of a real simulator is changed.
+# `scripts/demo.sh editor` opens the library editor, sceneryswitch-editor.exe, on it instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/wine-support.sh
@@ -9,6 +10,16 @@ if [ -z "${DISPLAY:-}" ]; then
     echo "demo: no display (DISPLAY is not set); run it from a desktop session" >&2
     exit 1
 fi
+
+program=switch
+case "${1:-}" in
+"") ;;
+editor) program=editor ;;
+*)
+    echo "usage: scripts/demo.sh [editor]" >&2
+    exit 2
+    ;;
+esac
 
 scripts/install-deps.sh
 # The shipped 32-bit program where this machine can run it, else the same program's 64-bit build.
@@ -21,7 +32,14 @@ if ! can_run_32bit; then
     echo "demo: this machine cannot run 32-bit programs ($no32_reason); opening the 64-bit build"
 fi
 cmake --preset $preset >/dev/null
-cmake --build --preset $preset --target sceneryswitch
+if [ $program = editor ]; then
+    target=sceneryswitch-editor
+    exe="$PWD/build/$preset/ui/editor/sceneryswitch-editor.exe"
+else
+    target=sceneryswitch
+    exe="$PWD/build/$preset/ui/sceneryswitch.exe"
+fi
+cmake --build --preset $preset --target $target
 
 # A fresh copy each time, so GO!!! can be tried again.
 folder="$PWD/build/demo/Flight Simulator 9"
@@ -35,7 +53,9 @@ cp -r examples/demo-fs9 "$folder"
 export WINEPREFIX="${WINEPREFIX:-$PWD/build/demo/wine-prefix-$preset}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-exe="$PWD/build/$preset/ui/sceneryswitch.exe"
 echo "demo: $folder"
 cd "$folder"
+if [ $program = editor ]; then
+    exec "$wine" "$exe" "$(winepath -w "$folder" 2>/dev/null || echo "$folder")"
+fi
 exec "$wine" "$exe"
