@@ -334,8 +334,9 @@ private:
 // A question with the warning icon whose buttons end the dialog with their identifiers.
 class QuestionDialog : public Dialog {
 public:
-    QuestionDialog(const std::wstring& question, const std::vector<std::wstring>& areas)
-        : question_(question), areas_(areas) {}
+    // Copies both: a caller may pass a temporary list, which would not outlive the call.
+    QuestionDialog(std::wstring question, std::vector<std::wstring> areas)
+        : question_(std::move(question)), areas_(std::move(areas)) {}
 
 protected:
     INT_PTR Message(HWND dialog, UINT message, WPARAM wParam, LPARAM) override {
@@ -357,8 +358,8 @@ protected:
     }
 
 private:
-    const std::wstring& question_;
-    const std::vector<std::wstring>& areas_;
+    std::wstring question_;
+    std::vector<std::wstring> areas_;
 };
 
 } // namespace
