@@ -347,6 +347,11 @@ std::size_t LibraryDocument::Append(std::string_view section) {
         throw std::invalid_argument("an area's section starts with its header");
     lines.resize(keptSize);
 
+    // FS9 ends every area with a blank line: a file that ends with one still does, so that a
+    // library given an installer's area installs as the scenery.cfg it came from.
+    if (LastLineEmpty())
+        lines += lineEnd_;
+
     EndContent();
     std::size_t point = ContentEnd();
     const bool lastEnds =

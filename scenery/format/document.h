@@ -82,8 +82,9 @@ public:
     void Move(std::size_t area, std::size_t to);
     // Adds `section` (an area's lines, as Section() of another document gives them) as the last
     // area, the highest priority, with the number after the highest in its header and Layer=;
-    // returns its index. Its trailing blank lines are left out, CRs the line rule drops too, and a
-    // blank line stands before it, as FS9 writes them. The text must be ANSI, as this one is.
+    // returns its index. Its trailing blank lines are left out, CRs the line rule drops too; a
+    // blank line stands before it, as FS9 writes them, and after it where the file ended with one.
+    // The text must be ANSI, as this one is.
     std::size_t Append(std::string_view section);
 
 private:

@@ -34,6 +34,10 @@ const std::string kOther = "[Area.001]\r\nTitle=Other\r\nLocal=Scenery\\World\r\
 const std::string kDefaultAndRome =
     kDefault + "[Area.002]\r\nTitle=LIRF Rome\r\nLocal=Addon Scenery\\LIRF\r\nLayer=2\r\n";
 
+// The same with a blank line after each area, as FS9 writes them.
+const std::string kSpacedAndRome =
+    kDefault + "\r\n[Area.002]\r\nTitle=LIRF Rome\r\nLocal=Addon Scenery\\LIRF\r\nLayer=2\r\n\r\n";
+
 // kDefaultAndRome after FS9's Scenery Library put Rome below Default: by their Layer= values alone.
 const std::string kRomeBelowDefault =
     "[Area.001]\r\nTitle=Default\r\nLocal=Scenery\\World\r\nLayer=2\r\n"
@@ -390,6 +394,16 @@ const CommandCase kCommandCases[] = {
      L"Europe.cbi",
      kEurope + "\n[Area.010]\nTitle=LIRF Rome\nLocal=Addon Scenery\\LIRF\nLayer=10\n",
      kDefaultAndRome},
+    // A player's case: scenery.cfg as FS9 writes it, a blank line after each area, with an
+    // installer's area at its end. Once a library takes that area in, it is the installed one.
+    {.name = "AnInstallersAreaAddedMakesItsLibraryTheInstalledOne",
+     .arguments = {L"list"},
+     .exitCode = 0,
+     .out = {L"  Default.cbi", L"  Europe.cbi", L"* Spaced.cbi"},
+     .config = kSpacedAndRome,
+     .configBefore = kSpacedAndRome,
+     .arrange = [](Simulator& s) { WriteFileBytes(s.sim / L"Spaced.cbi", kDefault + "\r\n"); },
+     .earlier = {{L"add", L"Spaced", L"lirf rome"}}},
     {.name = "DisableAnArea",
      .arguments = {L"disable", L"Europe", L"alps"},
      .exitCode = 0,

@@ -114,7 +114,7 @@ const EditCase kEditCases[] = {
      kLibrary + "\r\n[Area.006]\r\nTitle=Oslo\r\nLocal=Addon Scenery\\ENGM\r\nLayer=6\r\n"},
     {"AppendIntoAnLfLibraryBeforeTheEndMark", Lf(kLibrary) + "\n\x1a",
      [](LibraryDocument& d) { d.Append("[Area.009]\r\nTitle=Oslo\r\n"); },
-     Lf(kLibrary) + "\n[Area.006]\nTitle=Oslo\n\x1a"},
+     Lf(kLibrary) + "\n[Area.006]\nTitle=Oslo\n\n\x1a"},
     {"AppendAfterAnUnendedLine", kHead + kWorld + "[Area.003]\r\nTitle=Rome",
      [](LibraryDocument& d) {
          d.Append("[Area.001]\r\nTitle=Oslo\r\n");

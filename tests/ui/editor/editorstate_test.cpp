@@ -45,11 +45,8 @@ const std::string kParisOff = Area(3, "Paris", "Addon Scenery\\Paris", false);
 const std::string kChicago = Area(2, "Chicago", "Addon Scenery\\Chicago");
 // As an add-on installer leaves it in scenery.cfg, and as a library takes it in after Paris.
 const std::string kRomeInstalled = Area(9, "Rome", "Addon Scenery\\Rome", true, 9);
-// An added area ends with its last line, without a blank line after it.
-const std::string kRomeAdded = [] {
-    const std::string area = Area(4, "Rome", "Addon Scenery\\Rome");
-    return area.substr(0, area.size() - 2);
-}();
+// An added area ends with a blank line, as the library's others do.
+const std::string kRomeAdded = Area(4, "Rome", "Addon Scenery\\Rome");
 
 const std::string kEuropeText = kHead + kWorld + kAlps + kParis;
 const std::string kAmericaText = kHead + kWorld + kChicago;
