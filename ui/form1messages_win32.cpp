@@ -51,15 +51,8 @@ LRESULT Form1Window::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
             return MAKELRESULT(kButton1Id, DC_HASDEFID);
         return 0;
     case WM_ACTIVATE:
-        // Keep the focused control across a switch to another window and back.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            const HWND focus = GetFocus();
-            if (focus && IsChild(window_, focus))
-                lastFocus_ = focus;
-        } else if (lastFocus_ && IsWindow(lastFocus_) && IsWindowEnabled(lastFocus_)) {
-            SetFocus(lastFocus_);
+        if (KeepFocusAcrossActivation(window_, wParam, lastFocus_))
             return 0;
-        }
         break;
     case WM_SYSCOMMAND:
         // Form1 has no taskbar button: the application window is minimised in its place.

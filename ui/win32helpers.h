@@ -26,6 +26,10 @@ HWND CreateControl(HWND parent, const wchar_t* className, const wchar_t* text, D
 // Registers a window class with the program's icon and the dialog background.
 void RegisterWindowClass(HINSTANCE instance, const wchar_t* className, WNDPROC windowProc);
 
+// On WM_ACTIVATE: keeps `window`'s focused control in `lastFocus` as the window goes inactive,
+// and gives it the focus back as it comes back. True when it did, and the message is handled.
+bool KeepFocusAcrossActivation(HWND window, WPARAM wParam, HWND& lastFocus);
+
 // Shows the exception being handled in `desktop`'s application error box; for catch blocks.
 void ShowEscapedError(Desktop& desktop) noexcept;
 

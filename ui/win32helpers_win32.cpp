@@ -55,6 +55,19 @@ void RegisterWindowClass(HINSTANCE instance, const wchar_t* className, WNDPROC w
     RegisterClassExW(&windowClass); // fails harmlessly when a second window registers it again
 }
 
+bool KeepFocusAcrossActivation(HWND window, WPARAM wParam, HWND& lastFocus) {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(window, focus))
+            lastFocus = focus;
+        return false;
+    }
+    if (!lastFocus || !IsWindow(lastFocus) || !IsWindowEnabled(lastFocus))
+        return false;
+    SetFocus(lastFocus);
+    return true;
+}
+
 void ShowEscapedError(Desktop& desktop) noexcept {
     try {
         try {

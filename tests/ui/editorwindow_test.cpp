@@ -236,6 +236,16 @@ TEST_F(EditorWindowTest, TabGoesThroughTheWindowInReadingOrder) {
     EXPECT_EQ(order, expected) << "Undo and Save are disabled, as nothing changed yet";
 }
 
+// Alt+Tab away and back: the control that had the focus has it again.
+TEST_F(EditorWindowTest, TheFocusComesBackWhereItWas) {
+    Open();
+    SetFocus(Control(kFilterEditId));
+    SendMessageW(Editor(), WM_ACTIVATE, WA_INACTIVE, 0);
+    SetFocus(Control(kFolderEditId)); // as the system leaves it when the window comes back
+    SendMessageW(Editor(), WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_EQ(GetFocus(), Control(kFilterEditId));
+}
+
 TEST_F(EditorWindowTest, TheListHoldsARowForEachArea) {
     Open();
     EXPECT_EQ(ListView_GetItemCount(AreaList()), kLiveAreas) << "scenery.cfg, shown first";

@@ -141,15 +141,8 @@ LRESULT EditorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_ACTIVATE:
-        // Keep the focused control across a switch to another window and back.
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            const HWND focus = GetFocus();
-            if (focus && IsChild(window_, focus))
-                lastFocus_ = focus;
-        } else if (lastFocus_ && IsWindow(lastFocus_) && IsWindowEnabled(lastFocus_)) {
-            SetFocus(lastFocus_);
+        if (KeepFocusAcrossActivation(window_, wParam, lastFocus_))
             return 0;
-        }
         break;
     case WM_MOUSEMOVE:
         if (dragging_) {
