@@ -15,10 +15,8 @@ std::wstring Areas(size_t count) {
 std::wstring Described(const HistoryEntry& entry) {
     std::wstring text =
         (entry.library.empty() ? L"no library" : entry.library) + L", " + Areas(entry.areas);
-    if (entry.unsavedAreas != 0)
-        text += L", " + std::to_wstring(entry.unsavedAreas) + L" that no library holds";
-    else if (entry.library.empty())
-        text += L", none that no library holds";
+    if (const std::wstring unsaved = DescribeUnsavedAreas(entry); !unsaved.empty())
+        text += L", " + unsaved;
     return text;
 }
 

@@ -202,6 +202,12 @@ std::vector<HistoryEntry> ListHistory(FileSystem& files, const std::wstring& fol
     return entries;
 }
 
+std::wstring DescribeUnsavedAreas(const HistoryEntry& entry) {
+    if (entry.unsavedAreas != 0)
+        return std::to_wstring(entry.unsavedAreas) + L" that no library holds";
+    return entry.library.empty() ? L"none that no library holds" : L"";
+}
+
 void CountHistoryAreas(FileSystem& files, const std::wstring& folder,
                        std::vector<HistoryEntry>& entries) {
     std::vector<std::vector<std::wstring>> keys;

@@ -48,6 +48,11 @@ std::vector<HistoryEntry> ListHistory(FileSystem& files, const std::wstring& fol
 void CountHistoryAreas(FileSystem& files, const std::wstring& folder,
                        std::vector<HistoryEntry>& entries);
 
+// How many of an entry's areas no library holds, once CountHistoryAreas has counted them, as the
+// history shows it: "301 that no library holds", "none that no library holds" for a file that was
+// no library, and nothing for a library all of whose areas are held.
+std::wstring DescribeUnsavedAreas(const HistoryEntry& entry);
+
 // The areas of the file at `path` whose identity no scenery library in `folder` holds. Each
 // library is read whole (a file that is no library holds no area) and only until every area is
 // held. Raises Error naming the file when it cannot be read.

@@ -115,10 +115,9 @@ EditorOperations FileEditorOperations(FileSystem& files, std::function<std::uint
         CountHistoryAreas(files, folder, entries);
         std::vector<EditorHistoryEntry> rows;
         for (const HistoryEntry& entry : entries) {
-            std::wstring what = entry.library;
-            if (what.empty())
-                what = L"no library, " + std::to_wstring(entry.unsavedAreas) +
-                       L" areas no library holds";
+            std::wstring what = entry.library.empty() ? L"no library" : entry.library;
+            if (const std::wstring unsaved = DescribeUnsavedAreas(entry); !unsaved.empty())
+                what += L", " + unsaved;
             rows.push_back({FormatHistoryTime(entry.made), what, entry.areas});
         }
         return rows;

@@ -624,6 +624,17 @@ TEST_F(EditorTest, HistoryRestoresTheChosenEntry) {
               (std::tuple{entries, std::vector<std::size_t>{1}}));
 }
 
+// The history as the files make it: what the kept scenery.cfg was, in the console program's words.
+TEST_F(EditorTest, HistorySaysWhatEachKeptFileWas) {
+    operations.listHistory = FileEditorOperations(files).listHistory;
+    desktop.guardAnswers = {GuardAnswer::InstallAnyway};
+    OpenOn(kEuropeIndex).Install();
+    desktop.historyPicks = {std::nullopt};
+    editor->ShowHistory();
+    ASSERT_EQ(desktop.historyShown.size(), 1u);
+    EXPECT_EQ(desktop.historyShown[0].what, L"no library, 1 that no library holds");
+}
+
 // --- Errors: shown with their file, and nothing changes.
 
 struct ErrorCase {
