@@ -1,7 +1,7 @@
 // Shows EditorState in the controls after every handler, and before every dialog the state opens.
 #include "ui/editor/editorwindow.h"
 
-#include "ui/win32helpers.h"
+#include "ui/shared/win32helpers.h"
 
 namespace {
 

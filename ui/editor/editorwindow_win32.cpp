@@ -10,7 +10,7 @@
 #include "base/error.h"
 #include "base/filesystem.h"
 #include "ui/editor/systemeditordesktop.h"
-#include "ui/win32helpers.h"
+#include "ui/shared/win32helpers.h"
 
 namespace {
 

@@ -4,8 +4,6 @@
 
 #include <string>
 
-class Desktop;
-
 // Small helpers over the Win32 calls the window's files share.
 
 // The DPI the window's design is given at.
@@ -30,8 +28,8 @@ void RegisterWindowClass(HINSTANCE instance, const wchar_t* className, WNDPROC w
 // and gives it the focus back as it comes back. True when it did, and the message is handled.
 bool KeepFocusAcrossActivation(HWND window, WPARAM wParam, HWND& lastFocus);
 
-// Shows the exception being handled in `desktop`'s application error box; for catch blocks.
-void ShowEscapedError(Desktop& desktop) noexcept;
+// The words of the exception being handled, as an error box shows them; for catch blocks.
+std::wstring EscapedErrorText();
 
 // The window procedure of a window whose messages an object of T handles: the object is the
 // window's creation parameter, kept in its user data, and `HandleMessage` gets every message from

@@ -1,10 +1,9 @@
-#include "ui/win32helpers.h"
+#include "ui/shared/win32helpers.h"
 
 #include <exception>
 
+#include "base/text.h"
 #include "base/widetext.h"
-#include "ui/desktop.h"
-#include "ui/texts.h"
 
 int Scale(int value, unsigned dpi) {
     return MulDiv(value, int(dpi), int(kDesignDpi));
@@ -68,15 +67,12 @@ bool KeepFocusAcrossActivation(HWND window, WPARAM wParam, HWND& lastFocus) {
     return true;
 }
 
-void ShowEscapedError(Desktop& desktop) noexcept {
+std::wstring EscapedErrorText() {
     try {
-        try {
-            throw;
-        } catch (const std::exception& error) {
-            desktop.ShowApplicationError(ErrorBoxText(FromUtf8(error.what())));
-        } catch (...) {
-            desktop.ShowApplicationError(L"Unexpected error.");
-        }
+        throw;
+    } catch (const std::exception& error) {
+        return ErrorBoxText(FromUtf8(error.what()));
     } catch (...) {
+        return L"Unexpected error.";
     }
 }

@@ -1,10 +1,10 @@
-#include "ui/applicationwindow.h"
+#include "ui/switchwindow/applicationwindow.h"
 
 #include "base/error.h"
 #include "base/knownpaths.h"
-#include "ui/form1design.h"
-#include "ui/texts.h"
-#include "ui/win32helpers.h"
+#include "ui/shared/win32helpers.h"
+#include "ui/switchwindow/form1design.h"
+#include "ui/switchwindow/texts.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "ui/form1.h"
+#include "ui/switchwindow/form1.h"
 
 #include <algorithm>
 
 #include "base/error.h"
 #include "base/filesystem.h"
 #include "scenery/files/library.h"
-#include "ui/texts.h"
+#include "ui/switchwindow/texts.h"
 
 std::wstring TDirectoryEdit::DialogStart(FileSystem& files) const {
     const std::wstring& start = text.empty() ? initialDir : text;

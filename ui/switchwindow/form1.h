@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "scenery/switching/replace.h"
-#include "ui/desktop.h"
+#include "ui/switchwindow/desktop.h"
 
 class FileSystem;
 

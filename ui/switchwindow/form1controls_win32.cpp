@@ -1,6 +1,6 @@
 // Form1's window and its controls: their creation, and their places, sizes and font at the
 // window's DPI.
-#include "ui/form1window.h"
+#include "ui/switchwindow/form1window.h"
 
 #include <commctrl.h>
 
@@ -8,9 +8,9 @@
 
 #include "base/error.h"
 #include "base/filesystem.h"
-#include "ui/applicationwindow.h"
-#include "ui/form1design.h"
-#include "ui/win32helpers.h"
+#include "ui/shared/win32helpers.h"
+#include "ui/switchwindow/applicationwindow.h"
+#include "ui/switchwindow/form1design.h"
 
 namespace {
 

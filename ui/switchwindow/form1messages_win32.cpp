@@ -1,10 +1,11 @@
 // Routes the window's and its controls' messages to TForm1's handlers.
-#include "ui/form1window.h"
+#include "ui/switchwindow/form1window.h"
 
 #include <commctrl.h>
 
-#include "ui/applicationwindow.h"
-#include "ui/win32helpers.h"
+#include "ui/shared/win32helpers.h"
+#include "ui/switchwindow/applicationwindow.h"
+#include "ui/switchwindow/systemdesktop.h"
 
 void Form1Window::Open(int showCommand) {
     Dispatch(&TForm1::FormCreate);

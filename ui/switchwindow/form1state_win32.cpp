@@ -1,8 +1,8 @@
 // Keeps the controls in step with TForm1: read before a handler runs, shown after it and before
 // anything the person sees.
-#include "ui/form1window.h"
+#include "ui/switchwindow/form1window.h"
 
-#include "ui/win32helpers.h"
+#include "ui/shared/win32helpers.h"
 
 void Form1Window::ReadControls() {
     form_.directoryEdit1.text = ControlText(directoryEdit1_);

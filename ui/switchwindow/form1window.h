@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "ui/desktop.h"
-#include "ui/form1.h"
+#include "ui/switchwindow/desktop.h"
+#include "ui/switchwindow/form1.h"
 
 // The controls' identifiers, also for driving the window by messages.
 enum ControlId : int {

@@ -6,8 +6,8 @@
 #include "base/knownpaths.h"
 #include "scenery/switching/replace.h"
 #include "simfolder/locate.h"
-#include "ui/runapplication.h"
-#include "ui/systemdesktop.h"
+#include "ui/switchwindow/runapplication.h"
+#include "ui/switchwindow/systemdesktop.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     Operations operations;

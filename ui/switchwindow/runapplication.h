@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "ui/form1.h"
+#include "ui/switchwindow/form1.h"
 
 class SystemDesktop;
 

@@ -1,12 +1,12 @@
-#include "ui/runapplication.h"
+#include "ui/switchwindow/runapplication.h"
 
 #include <commctrl.h>
 #include <objbase.h>
 
-#include "ui/applicationwindow.h"
-#include "ui/form1window.h"
-#include "ui/systemdesktop.h"
-#include "ui/win32helpers.h"
+#include "ui/shared/win32helpers.h"
+#include "ui/switchwindow/applicationwindow.h"
+#include "ui/switchwindow/form1window.h"
+#include "ui/switchwindow/systemdesktop.h"
 
 int RunApplication(HINSTANCE instance, int showCommand, SystemDesktop& desktop,
                    Operations operations) noexcept {

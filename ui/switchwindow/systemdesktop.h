@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/desktop.h"
+#include "ui/switchwindow/desktop.h"
 
 // The system's folder dialog and message boxes, owned by one window.
 class SystemDesktop : public Desktop {
@@ -21,9 +21,8 @@ private:
     HWND owner_ = nullptr;
 };
 
-// The folder the folder dialog opens at for `start`: "\" is the working directory (the current
-// folder of the current drive), any other relative start is resolved against it.
-std::wstring FolderDialogStart(const std::wstring& start);
-
 // Hands one message to `window`'s keyboard navigation, else to its target window.
 void DispatchWindowMessage(HWND window, MSG& message);
+
+// Shows the exception being handled in `desktop`'s application error box; for catch blocks.
+void ShowEscapedError(Desktop& desktop) noexcept;

@@ -1,4 +1,4 @@
-#include "ui/texts.h"
+#include "ui/switchwindow/texts.h"
 
 #include "base/text.h"
 

@@ -11,7 +11,7 @@
 
 #include "base/error.h"
 #include "base/filesystem.h"
-#include "editor/editorfakes.h"
+#include "editorfakes.h"
 #include "support/tempfolder.h"
 #include "support/workingdirectory.h"
 

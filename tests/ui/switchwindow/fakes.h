@@ -8,8 +8,8 @@
 
 #include "base/error.h"
 #include "scenery/switching/replace.h"
-#include "ui/desktop.h"
-#include "ui/form1.h"
+#include "ui/switchwindow/desktop.h"
+#include "ui/switchwindow/form1.h"
 
 // Answers the folder dialog from a script and records every box.
 class ScriptedDesktop : public Desktop {

@@ -1,6 +1,6 @@
 // The handlers on a file system in memory: no disk, and the process's working directory is left
 // alone.
-#include "ui/form1.h"
+#include "ui/switchwindow/form1.h"
 
 #include <gtest/gtest.h>
 

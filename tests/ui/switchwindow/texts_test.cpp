@@ -1,4 +1,4 @@
-#include "ui/texts.h"
+#include "ui/switchwindow/texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Form1 as a real window, driven by window messages as a person's keys and clicks would drive it.
 // Needs a display.
-#include "ui/form1window.h"
+#include "ui/switchwindow/form1window.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -15,10 +15,10 @@
 #include "support/namedrows.h"
 #include "support/tempfolder.h"
 #include "support/workingdirectory.h"
-#include "ui/applicationwindow.h"
-#include "ui/runapplication.h"
-#include "ui/systemdesktop.h"
-#include "ui/texts.h"
+#include "ui/switchwindow/applicationwindow.h"
+#include "ui/switchwindow/runapplication.h"
+#include "ui/switchwindow/systemdesktop.h"
+#include "ui/switchwindow/texts.h"
 
 namespace {
 
@@ -550,9 +550,6 @@ TEST_F(Form1WindowTest, TheMessageBoxesAreModalToForm1) {
 TEST_F(Form1WindowTest, TheFolderDialogShowsBackslashAsTheWorkingDirectory) {
     Open();
     ASSERT_EQ(SystemFileSystem().SetWorkingDirectory(other.Path()), 0u);
-    EXPECT_EQ(FolderDialogStart(L"\\"), other.Path());
-    EXPECT_EQ(FolderDialogStart(L"sub"), other / L"sub");
-    EXPECT_EQ(FolderDialogStart(simulator.Path()), simulator.Path());
 
     DialogWatcher watcher;
     watcher.typed = L"."; // the folder the dialog shows
