@@ -110,7 +110,7 @@ HFONT CreateMessageFont(unsigned dpi) {
 
 EditorWindow::EditorWindow(HINSTANCE instance, EditorDesktop& desktop, EditorOperations operations,
                            FileSystem& files)
-    : desktop_(desktop), state_(*this, std::move(operations), files) {
+    : desktop_(desktop), state_(desktop, std::move(operations), files, [this] { BeforeDialog(); }) {
     RegisterWindowClass(instance, kClassName,
                         ObjectWindowProc<EditorWindow, &EditorWindow::HandleMessage>);
     window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"sceneryswitch editor",
