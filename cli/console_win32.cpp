@@ -46,6 +46,22 @@ public:
     void Out(const std::wstring& line) override { WriteLine(STD_OUTPUT_HANDLE, line); }
     void Err(const std::wstring& line) override { WriteLine(STD_ERROR_HANDLE, line); }
 
+    void Progress(const std::wstring& text) override {
+        const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+        DWORD mode = 0;
+        if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
+            return;
+        // Back to the line's start, the new text, and blanks over what is left of the old one.
+        std::wstring line = L"\r" + text;
+        if (text.size() < progressLength_)
+            line.append(progressLength_ - text.size(), L' ');
+        if (text.empty())
+            line += L'\r';
+        progressLength_ = text.size();
+        DWORD written = 0;
+        WriteConsoleW(handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    }
+
     ConsoleFacts Facts() override {
         // Only the count matters: it is returned whole even when the list does not fit.
         DWORD ids[2];
@@ -71,6 +87,9 @@ public:
                 return;
         }
     }
+
+private:
+    size_t progressLength_ = 0;
 };
 
 } // namespace
