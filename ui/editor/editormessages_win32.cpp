@@ -65,6 +65,10 @@ LRESULT EditorWindow::HandleMessage(HWND window, UINT message, WPARAM wParam,
 
 LRESULT EditorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case kShowMapSelectionMessage:
+        mapSelectionPosted_ = false;
+        ShowMapSelection();
+        return 0;
     case WM_COMMAND: {
         const int id = LOWORD(wParam), code = HIWORD(wParam);
         if (id == kFilesListId) {
@@ -255,7 +259,63 @@ void EditorWindow::Command(int id) {
         filterEdit_.Focus();
         SendMessageW(filterEdit_.Handle(), EM_SETSEL, 0, -1);
         break;
+    case kMapButtonId:
+        OpenMap();
+        break;
     }
+}
+
+void EditorWindow::OpenMap() {
+    if (!map_)
+        map_ = std::make_unique<MapWindow>(
+            reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE)), window_,
+            [this](std::size_t priority) { SelectAreaOnMap(priority); });
+    map_->Show();
+    ShowMap();
+}
+
+void EditorWindow::ShowMap() {
+    if (!map_ || !map_->Visible())
+        return;
+    // All the file's active areas, whatever the filter shows: which copy wins depends on them all.
+    std::vector<AreaRow> areas = state_.ActiveAreas();
+    if (state_.Folder() != mapFolder_ || areas != mapAreas_) {
+        mapFolder_ = state_.Folder();
+        mapAreas_ = std::move(areas);
+        std::vector<MapAirport> airports;
+        if (readAirports_ && !mapAreas_.empty())
+            airports = readAirports_(mapFolder_, mapAreas_);
+        map_->SetAirports(std::move(airports));
+    }
+    ShowMapSelection();
+}
+
+void EditorWindow::ShowMapSelection() {
+    if (!map_ || !map_->Visible())
+        return;
+    std::vector<std::size_t> priorities;
+    for (const std::size_t row : areaList_.SelectedRows())
+        if (row < state_.RowCount())
+            priorities.push_back(CachedRow(row).priority);
+    map_->SelectAreas(priorities);
+}
+
+void EditorWindow::SelectAreaOnMap(std::size_t priority) {
+    const auto find = [&]() -> std::optional<std::size_t> {
+        for (std::size_t row = 0, count = state_.RowCount(); row < count; ++row)
+            if (state_.Row(row).priority == priority)
+                return row;
+        return std::nullopt;
+    };
+    std::optional<std::size_t> row = find();
+    if (!row && !state_.Filter().empty()) {
+        // The filter hides the area: the whole list again.
+        resetRows_ = true;
+        Run([&] { state_.SetFilter(L""); });
+        row = find();
+    }
+    if (row)
+        areaList_.SelectRows({*row});
 }
 
 void EditorWindow::Run(const std::function<void()>& handler) noexcept {
@@ -275,6 +335,12 @@ LRESULT EditorWindow::HandleNotify(const NMHDR& header) {
     if (header.idFrom != kAreaListId)
         return 0;
     switch (header.code) {
+    case LVN_ITEMCHANGED:
+    case LVN_ODSTATECHANGED:
+        // Once for a whole change of the selection, which notifies row by row.
+        if (map_ && map_->Visible() && !mapSelectionPosted_)
+            mapSelectionPosted_ = PostMessageW(window_, kShowMapSelectionMessage, 0, 0);
+        return 0;
     case LVN_GETDISPINFOW:
         AreaListDisplayInfo(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)));
         return 0;

@@ -1147,6 +1147,20 @@ AreaRow EditorState::Row(std::size_t row) const {
             view->problems[area]};
 }
 
+std::vector<AreaRow> EditorState::ActiveAreas() const {
+    std::vector<AreaRow> areas;
+    const FileView* view = impl_->fileView.get();
+    if (!view)
+        return areas;
+    for (std::size_t position = 0; position < view->order.size(); ++position) {
+        const std::size_t area = view->order[position];
+        if (view->document.IsActive(area))
+            areas.push_back({true, position + 1, Widened(view->document.Title(area)),
+                             Widened(view->document.Local(area)), view->problems[area]});
+    }
+    return areas;
+}
+
 const std::wstring& EditorState::Filter() const {
     return impl_->filter;
 }

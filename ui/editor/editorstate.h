@@ -10,8 +10,10 @@
 
 #include "scenery/switching/install.h"
 #include "scenery/switching/save.h"
+#include "ui/editor/map/worldmap.h"
 
 class FileSystem;
+struct AreaRow;
 
 // The library editor's state and handlers, without a window: the window draws this state, asks
 // it for the rows it shows, and passes the player's actions to the handlers. Every handler
@@ -68,6 +70,12 @@ struct EditorOperations {
     std::function<std::vector<EditorHistoryEntry>(const std::wstring& folder)> listHistory;
     // Puts history entry `entry` (0 for the newest) back as scenery.cfg, through install's checks.
     std::function<void(const std::wstring& folder, std::size_t entry)> restoreHistory;
+    // For the map: the airports in `folder` of the active `areas` (the top, highest priority,
+    // first) with the copy of each that FS9 shows, each airport's area given as its priority.
+    // Unset while the editor cannot read what the areas hold: the map shows the land alone.
+    std::function<std::vector<MapAirport>(const std::wstring& folder,
+                                          const std::vector<AreaRow>& areas)>
+        readAirports;
 };
 
 // The operations on the file system `files`, all but locateSimulatorFolder, which the program
@@ -267,6 +275,8 @@ public:
     // The area list, for a list view that asks for its visible rows: each row in constant time.
     std::size_t RowCount() const;
     AreaRow Row(std::size_t row) const;
+    // The shown file's active areas, the top first, whatever the filter hides: what FS9 loads.
+    std::vector<AreaRow> ActiveAreas() const;
     const std::wstring& Filter() const;
     EditorFooter Footer() const;
 

@@ -89,6 +89,7 @@ void EditorWindow::ShowState() {
 
     statusBar_.SetPartText(0, fileShown ? state_.Footer().Text() : std::wstring());
     statusBar_.SetPartText(1, state_.Notice());
+    ShowMap();
 }
 
 void EditorWindow::ShowRows(bool newView) {

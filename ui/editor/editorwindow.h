@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/editor/controls.h"
 #include "ui/editor/editorstate.h"
+#include "ui/editor/map/mapwindow.h"
 
 class FileSystem;
 
@@ -36,6 +38,7 @@ enum EditorControlId : int {
     kHistoryButtonId,
     kSaveAsLibraryButtonId,
     kAddToLibraryButtonId,
+    kMapButtonId,
     kStatusBarId,
     // Commands of keys alone.
     kRefreshCommand,
@@ -60,6 +63,8 @@ public:
 
     HWND Handle() const { return window_; }
     const EditorState& State() const { return state_; }
+    // The map's window once the player has opened it, else null.
+    const MapWindow* Map() const { return map_.get(); }
     // Closing the window ends the message loop.
     void EndProgramOnClose() { endsProgram_ = true; }
     // Hands a message of the loop to the window's keys and keyboard navigation; false when it
@@ -79,6 +84,13 @@ private:
     bool AreaListKey(UINT message, WPARAM key);
     void Command(int id);
     void ShowAreaMenu(POINT screen);
+
+    // The map: opened by its button or Ctrl+M, fed the shown areas' airports while it is shown,
+    // and selecting in the list the area of a clicked dot.
+    void OpenMap();
+    void ShowMap();
+    void ShowMapSelection();
+    void SelectAreaOnMap(std::size_t priority);
 
     // Dragging rows to another place in the list.
     void BeginDrag();
@@ -111,6 +123,8 @@ private:
     PickHistoryEntry(const std::vector<EditorHistoryEntry>& entries) override;
 
     EditorDesktop& desktop_;
+    // Kept before the operations go to the state: the map asks it.
+    decltype(EditorOperations::readAirports) readAirports_;
     EditorState state_;
     HWND window_ = nullptr;
     HWND lastFocus_ = nullptr;
@@ -145,6 +159,13 @@ private:
     bool dragging_ = false;
     std::vector<std::size_t> draggedRows_;
     int dropRow_ = -1;
+
+    static constexpr UINT kShowMapSelectionMessage = WM_APP + 1;
+    std::unique_ptr<MapWindow> map_;
+    bool mapSelectionPosted_ = false;
+    // What the map's airports were read for, so that it reads them only when these change.
+    std::wstring mapFolder_;
+    std::vector<AreaRow> mapAreas_;
 };
 
 // The editor program: the window with the system's dialogs, opened on `folderArgument`, and the

@@ -30,7 +30,7 @@ struct ButtonDesign {
 };
 
 // The buttons down the right side, in the tab order, in groups: the edits, saving, the simulator
-// folder, and the read-only views' ways to a library.
+// folder, the read-only views' ways to a library, and the map.
 constexpr ButtonDesign kButtons[] = {
     {kToggleButtonId, L"Turn &on/off", false},
     {kMoveUpButtonId, L"Move &up", false},
@@ -43,6 +43,7 @@ constexpr ButtonDesign kButtons[] = {
     {kHistoryButtonId, L"&History\u2026", false},
     {kSaveAsLibraryButtonId, L"Sa&ve as library\u2026", true},
     {kAddToLibraryButtonId, L"Add to librar&y\u2026", false},
+    {kMapButtonId, L"&Map\u2026", true},
 };
 
 // The area list's columns; Layout shares the list's width out among them.
@@ -63,6 +64,7 @@ HACCEL CreateAccelerators() {
         {FCONTROL | FVIRTKEY, 'S', kSaveButtonId}, {FCONTROL | FVIRTKEY, 'Z', kUndoButtonId},
         {FALT | FVIRTKEY, VK_UP, kMoveUpButtonId}, {FALT | FVIRTKEY, VK_DOWN, kMoveDownButtonId},
         {FCONTROL | FVIRTKEY, 'F', kFindCommand},  {FVIRTKEY, VK_F5, kRefreshCommand},
+        {FCONTROL | FVIRTKEY, 'M', kMapButtonId},
     };
     return CreateAcceleratorTableW(keys, int(std::size(keys)));
 }
@@ -110,7 +112,8 @@ HFONT CreateMessageFont(unsigned dpi) {
 
 EditorWindow::EditorWindow(HINSTANCE instance, EditorDesktop& desktop, EditorOperations operations,
                            FileSystem& files)
-    : desktop_(desktop), state_(*this, std::move(operations), files) {
+    : desktop_(desktop), readAirports_(operations.readAirports),
+      state_(*this, std::move(operations), files) {
     RegisterWindowClass(instance, kClassName,
                         ObjectWindowProc<EditorWindow, &EditorWindow::HandleMessage>);
     window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"sceneryswitch editor",
@@ -293,6 +296,10 @@ void EditorWindow::Open(const std::wstring& folderArgument, int showCommand) {
 
 bool EditorWindow::PreTranslate(MSG& message) {
     if (!window_)
+        return false;
+    // The map's keys are its own: its arrows pan, and no key edits the list behind it.
+    if (map_ && map_->Handle() &&
+        (message.hwnd == map_->Handle() || IsChild(map_->Handle(), message.hwnd)))
         return false;
     // Alt+Down in the folder field opens the folder dialog, as in the switch window.
     const bool folderDialogKey = message.message == WM_SYSKEYDOWN && message.wParam == VK_DOWN &&
