@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
             PaintDots(map.VisibleDots(8), look, buffer);
         });
         std::printf("  %zu dots in view\n", map.VisibleDots(8).size());
-        Time("  the hover's hit-test", [&] { map.AirportAt({600, 350}, 7); });
+        Time("  the hover's hit-test", [&] { map.AirportAt({600, 350}, DotLook{}, 2); });
     }
     return 0;
 }

@@ -1,8 +1,9 @@
 // Developer tool: times the map's window redrawing 20,000 airports under Wine or on Windows: the
 // whole picture drawn into its buffer (water, land, graticule, dots) and then the repaint that
 // copies it to the screen, at the whole world and zoomed in on Europe, in a window of 1,200 x 760
-// design pixels. Prints the median and the slowest of the runs of each:
-//   map-window-timing [AIRPORTS]
+// design pixels. Prints the median and the slowest of the runs of each; with --stay, the window
+// then stays open at the whole world, to be looked at and driven by hand:
+//   map-window-timing [AIRPORTS] [--stay]
 #include <windows.h>
 
 #include <commctrl.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "bench/mapairports.h"
@@ -50,7 +52,14 @@ void Time(const char* what, const std::function<void()>& step) {
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    const std::size_t count = argc > 1 ? std::size_t(_wtol(argv[1])) : 20000;
+    std::size_t count = 20000;
+    bool stay = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::wstring_view(argv[i]) == L"--stay")
+            stay = true;
+        else
+            count = std::size_t(_wtol(argv[i]));
+    }
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
     MapWindow map(GetModuleHandleW(nullptr), nullptr, [](std::size_t) {});
@@ -78,6 +87,15 @@ int wmain(int argc, wchar_t** argv) {
             RedrawWindow(map.Handle(), nullptr, nullptr, RDW_UPDATENOW);
             GdiFlush();
         });
+    }
+    if (stay) {
+        std::fflush(stdout);
+        SendMessageW(map.Handle(), WM_KEYDOWN, VK_HOME, 1);
+        MSG message;
+        while (IsWindowVisible(map.Handle()) && GetMessageW(&message, nullptr, 0, 0) > 0) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
     }
     return 0;
 }

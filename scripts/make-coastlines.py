@@ -7,7 +7,8 @@ LAND_TOPOJSON is land-50m.json of the npm package world-atlas 2.0.2 (`npm pack w
 unpack package/land-50m.json): Natural Earth's 1:50m land polygons (public domain) as TopoJSON,
 packaged by Mike Bostock under the ISC licence. The script decodes the TopoJSON arcs itself (no
 packages), joins them into rings, rounds every point to a hundredth of a degree, drops points that
-rounding made equal, and writes the rings as one string in the encoding the map's reader decodes:
+rounding made equal, lays the rings that cross the antimeridian or go around a pole flat (see
+Unwrapped), and writes the rings as one string in the encoding the map's reader decodes:
 
   per ring: its point count, then its first point, then each next point as the step from the one
   before, longitude then latitude, in hundredths of a degree;
@@ -69,6 +70,40 @@ def Quantised(ring):
     return points
 
 
+def Unwrapped(ring):
+    """The ring drawn flat: TopoJSON's rings are on the sphere, where an edge may cross the
+    antimeridian. Each step across it is taken the short way instead, the ring is shifted whole so
+    that its middle lies between 180 W and 180 E (the map draws it again 360 degrees over where it
+    passes an edge), and a ring around a pole is closed along that pole's edge of the map. A ring
+    lying along the pole's edge alone is left out (None)."""
+    half = 180 * UNITS_PER_DEGREE
+    points = [ring[0]]
+    for longitude, latitude in ring[1:]:
+        previous = points[-1][0]
+        while longitude - previous > half:
+            longitude -= 2 * half
+        while previous - longitude > half:
+            longitude += 2 * half
+        points.append((longitude, latitude))
+    latitudes = [latitude for _, latitude in points]
+    if max(latitudes) == min(latitudes):
+        return None
+    # The closing step, taken the short way too, tells whether the ring goes around a pole.
+    closing = ring[0][0] - points[-1][0]
+    while closing > half:
+        closing -= 2 * half
+    while closing < -half:
+        closing += 2 * half
+    around = points[-1][0] + closing - points[0][0]
+    if around:
+        pole = (90 if sum(latitudes) > 0 else -90) * UNITS_PER_DEGREE
+        end = points[0][0] + around
+        points += [(end, points[0][1]), (end, pole), (points[0][0], pole)]
+    middle = (max(p[0] for p in points) + min(p[0] for p in points)) / 2
+    shift = round(middle / (2 * half)) * 2 * half
+    return [(longitude - shift, latitude) for longitude, latitude in points]
+
+
 def Encode(number):
     value = number * 2 if number >= 0 else -number * 2 - 1
     text = ""
@@ -86,6 +121,7 @@ def main():
     with open(sys.argv[1], encoding="utf-8") as source:
         topology = json.load(source)
     rings = [ring for ring in map(Quantised, Rings(topology)) if len(ring) >= 3]
+    rings = [ring for ring in map(Unwrapped, rings) if ring]
     encoded = ""
     for ring in rings:
         encoded += Encode(len(ring))

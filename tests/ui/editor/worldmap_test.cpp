@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -14,6 +15,13 @@ MapAirport Airport(const wchar_t* ident, double latitude, double longitude, std:
                    bool selected = false, unsigned copies = 1) {
     return MapAirport{latitude, longitude, ident, area, L"Area " + std::to_wstring(area),
                       selected, copies};
+}
+
+DotLook Radii(int plain, int selected) {
+    DotLook look;
+    look.radius = plain;
+    look.selectedRadius = selected;
+    return look;
 }
 
 // A map whose view is twice as wide as high: the whole world fills it at 2 pixels a degree.
@@ -177,7 +185,7 @@ TEST(WorldMapTest, ResizingAndDpiChangesKeepWhatIsInView) {
     }
 }
 
-TEST(WorldMapTest, AirportAtFindsTheNearestDotWithinTheRadius) {
+TEST(WorldMapTest, AirportAtFindsTheDotUnderThePoint) {
     WorldMap map = Map(); // 2 pixels a degree
     map.SetAirports({
         Airport(L"EGLL", 51.47, -0.46, 3),        // (359.08, 77.06)
@@ -190,7 +198,7 @@ TEST(WorldMapTest, AirportAtFindsTheNearestDotWithinTheRadius) {
     struct Case {
         const char* name;
         ViewPoint point;
-        double radius;
+        int radius; // of every dot
         std::optional<std::size_t> expected;
     };
     const Case cases[] = {
@@ -204,13 +212,23 @@ TEST(WorldMapTest, AirportAtFindsTheNearestDotWithinTheRadius) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        EXPECT_EQ(map.AirportAt(test.point, test.radius), test.expected);
+        EXPECT_EQ(map.AirportAt(test.point, Radii(test.radius, test.radius)), test.expected);
     }
     {
         SCOPED_TRACE("zoomed in, the two London airports are apart");
         map.ZoomAt({359.3, 77.4}, 100);
         const ViewPoint gatwick = map.ToView({51.15, -0.19});
-        EXPECT_EQ(map.AirportAt({gatwick.x + 3, gatwick.y}, 4), 1u);
+        EXPECT_EQ(map.AirportAt({gatwick.x + 3, gatwick.y}, Radii(4, 4)), 1u);
+    }
+    {
+        SCOPED_TRACE("a plain dot under a larger selected one: the selected one, which hides it");
+        WorldMap london = Map();
+        london.SetAirports({Airport(L"EGLL", 51.47, -0.46, 3),       // (359.08, 77.06)
+                            Airport(L"EGLC", 51.50, 1.0, 4, true)}); // (362.00, 77.00)
+        EXPECT_EQ(london.AirportAt({359.2, 77.05}, Radii(3, 5)), 1u);
+        EXPECT_EQ(london.AirportAt({356.5, 77.05}, Radii(3, 5)), 0u) << "beside it";
+        EXPECT_EQ(london.AirportAt({355.5, 77.05}, Radii(3, 5)), std::nullopt);
+        EXPECT_EQ(london.AirportAt({355.5, 77.05}, Radii(3, 5), 1), 0u) << "with slack";
     }
 }
 
@@ -335,9 +353,21 @@ TEST(LandTest, TheWorldsLandIsAllThere) {
         most = {std::max(most.longitude, ring.most.longitude),
                 std::max(most.latitude, ring.most.latitude)};
     }
-    EXPECT_EQ(least, (LandPoint{-18000, -9000}));
-    EXPECT_EQ(most.longitude, 18000);
+    EXPECT_LE(least.longitude, -18000);
+    EXPECT_EQ(least.latitude, -9000);
+    EXPECT_GE(most.longitude, 18000);
     EXPECT_GT(most.latitude, 8300);
+    // No ring is drawn across the world, but along its south edge (Antarctica's): a ring crossing
+    // the antimeridian takes the short way.
+    for (const LandRing& ring : land.rings) {
+        for (std::size_t i = ring.first + 1; i < ring.first + ring.count; ++i) {
+            const LandPoint from = land.points[i - 1], to = land.points[i];
+            if (from.latitude == -9000 && to.latitude == -9000)
+                continue;
+            EXPECT_LT(std::abs(to.longitude - from.longitude), 18000)
+                << "ring " << (&ring - land.rings.data()) << ", point " << i - ring.first;
+        }
+    }
 }
 
 TEST(LandTest, ProjectingLeavesOutWhatIsOutOfViewOrOnOnePixel) {
@@ -351,7 +381,7 @@ TEST(LandTest, ProjectingLeavesOutWhatIsOutOfViewOrOnOnePixel) {
         total += std::size_t(count);
     }
     EXPECT_EQ(total, projected.points.size());
-    EXPECT_LT(projected.points.size(), land.points.size() / 3)
+    EXPECT_LT(projected.points.size(), land.points.size() / 2)
         << "at 2 pixels a degree most points share a pixel";
     EXPECT_GT(projected.counts.size(), 50u);
 

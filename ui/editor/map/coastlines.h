@@ -7,10 +7,12 @@
 
 // The land the map draws: Natural Earth's 1:50m land polygons, as rings of points in hundredths
 // of a degree. Drawn as one polygon set with alternate filling, the rings inside others (lakes,
-// islands in them) come out right.
+// islands in them) come out right. A ring that crosses the antimeridian reaches past 180 degrees
+// on one side, and is drawn a second time 360 degrees over; Antarctica's ring runs along the
+// map's south edge.
 
-// A point of the land outlines, in hundredths of a degree: longitude -18000..18000 east,
-// latitude -9000..9000 north.
+// A point of the land outlines, in hundredths of a degree: longitude east (from -18000 to 18000,
+// a little beyond for rings that cross the antimeridian), latitude north (-9000..9000).
 struct LandPoint {
     std::int16_t longitude = 0;
     std::int16_t latitude = 0;

@@ -37,6 +37,10 @@ std::int16_t Clamp(std::int32_t value, std::int32_t limit) {
     return std::int16_t(std::clamp(value, -limit, limit));
 }
 
+// A ring crossing the antimeridian reaches past it by a few degrees; it is drawn again 360
+// degrees over.
+constexpr std::int32_t kLongitudeLimit = 32000;
+
 } // namespace
 
 Land DecodeLand(std::string_view encoded) {
@@ -57,7 +61,7 @@ Land DecodeLand(std::string_view encoded) {
                 break;
             longitude += *east;
             latitude += *north;
-            const LandPoint point{Clamp(longitude, 18000), Clamp(latitude, 9000)};
+            const LandPoint point{Clamp(longitude, kLongitudeLimit), Clamp(latitude, 9000)};
             if (i == 0) {
                 ring.least = ring.most = point;
             } else {

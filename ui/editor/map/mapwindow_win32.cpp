@@ -215,6 +215,9 @@ void MapWindow::Render() {
         }
     }
 
+    // Rings across the antimeridian reach past the world's edge: cut there.
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, northWest.x, northWest.y, southEast.x, southEast.y);
     map_.ProjectLand(WorldLand(), land_);
     const HPEN coast = CreatePen(PS_SOLID, 1, Colour(kCoastColour));
     const HBRUSH landBrush = CreateSolidBrush(Colour(kLandColour));
@@ -226,6 +229,7 @@ void MapWindow::Render() {
                     reinterpret_cast<const INT*>(land_.counts.data()), int(land_.counts.size()));
     SelectObject(dc, oldBrush);
     SelectObject(dc, oldPen);
+    RestoreDC(dc, saved);
     DeleteObject(landBrush);
     DeleteObject(coast);
     DeleteObject(graticule);
@@ -265,8 +269,8 @@ void MapWindow::Changed() {
 void MapWindow::Hover(POINT point) {
     std::optional<std::size_t> hovered;
     if (point.x >= 0 && point.y >= 0 && point.x < map_.ViewWidth() && point.y < map_.ViewHeight())
-        hovered = map_.AirportAt(ViewPoint{double(point.x), double(point.y)},
-                                 Look().selectedRadius + Scale(2, dpi_));
+        hovered =
+            map_.AirportAt(ViewPoint{double(point.x), double(point.y)}, Look(), Scale(2, dpi_));
     if (hovered != hovered_) {
         hovered_ = hovered;
         stale_ = true;
@@ -407,8 +411,7 @@ LRESULT MapWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             ReleaseCapture();
         if (click) {
             const std::optional<std::size_t> airport =
-                map_.AirportAt(ViewPoint{double(point.x), double(point.y)},
-                               Look().selectedRadius + Scale(2, dpi_));
+                map_.AirportAt(ViewPoint{double(point.x), double(point.y)}, Look(), Scale(2, dpi_));
             if (airport && selectArea_)
                 selectArea_(map_.Airports()[*airport].area);
         }

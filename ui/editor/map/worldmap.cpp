@@ -154,21 +154,28 @@ void WorldMap::SetAirports(std::vector<MapAirport> airports) {
                      });
 }
 
-std::optional<std::size_t> WorldMap::AirportAt(ViewPoint point, double radius) const {
-    std::optional<std::size_t> nearest;
-    double best = radius * radius;
+std::optional<std::size_t> WorldMap::AirportAt(ViewPoint point, const DotLook& look,
+                                               double slack) const {
+    std::optional<std::size_t> found;
+    int foundRank = -1;
+    double best = 0;
+    // In drawing order: each kind is drawn over the ones before it.
     for (const std::uint32_t index : drawOrder_) {
         const MapAirport& airport = airports_[index];
         const ViewPoint dot = ToView(GeoPoint{airport.latitude, airport.longitude});
         const double dx = dot.x - point.x, dy = dot.y - point.y;
         const double distance = dx * dx + dy * dy;
-        // Later dots are drawn over earlier ones: at equal distance, the one on top.
-        if (distance <= best) {
+        const double reach = (airport.inSelectedArea ? look.selectedRadius : look.radius) + slack;
+        if (distance > reach * reach)
+            continue;
+        const int rank = DrawRank(airport);
+        if (rank > foundRank || distance <= best) {
+            found = index;
+            foundRank = rank;
             best = distance;
-            nearest = index;
         }
     }
-    return nearest;
+    return found;
 }
 
 std::vector<MapDot> WorldMap::VisibleDots(int margin) const {
@@ -207,14 +214,14 @@ void WorldMap::ProjectLand(const Land& land, ProjectedLand& out) const {
     const double north = (90 - top_) * 100, south = (90 - top_ - height_ / scale_) * 100;
     const double perUnit = scale_ / 100;
     const double originX = (left_ - 180) * 100, originY = (90 - top_) * 100;
-    for (const LandRing& ring : land.rings) {
-        if (ring.most.longitude < west || ring.least.longitude > east ||
+    const auto project = [&](const LandRing& ring, double shift) {
+        if (ring.most.longitude + shift < west || ring.least.longitude + shift > east ||
             ring.most.latitude < south || ring.least.latitude > north)
-            continue;
+            return;
         const std::size_t start = out.points.size();
         for (std::size_t i = ring.first; i < ring.first + ring.count; ++i) {
             const LandPoint& point = land.points[i];
-            const ProjectedLand::Point pixel{Round((point.longitude - originX) * perUnit),
+            const ProjectedLand::Point pixel{Round((point.longitude + shift - originX) * perUnit),
                                              Round((originY - point.latitude) * perUnit)};
             if (out.points.size() > start && out.points.back().x == pixel.x &&
                 out.points.back().y == pixel.y)
@@ -224,9 +231,17 @@ void WorldMap::ProjectLand(const Land& land, ProjectedLand& out) const {
         const std::size_t count = out.points.size() - start;
         if (count < 3) {
             out.points.resize(start);
-            continue;
+            return;
         }
         out.counts.push_back(std::int32_t(count));
+    };
+    for (const LandRing& ring : land.rings) {
+        project(ring, 0);
+        // A ring across the antimeridian, again on the map's other side.
+        if (ring.most.longitude > 18000)
+            project(ring, -36000);
+        if (ring.least.longitude < -18000)
+            project(ring, 36000);
     }
 }
 

@@ -58,13 +58,22 @@ struct PixelBuffer {
 
 // The land's rings in view pixels, for a polygon call: the points ring after ring, and each
 // ring's point count. Points that fall on the pixel of the one before are left out, and rings out
-// of view or smaller than a pixel.
+// of view or smaller than a pixel. Rings across the antimeridian reach past the world's edge: the
+// window clips the drawing to the world.
 struct ProjectedLand {
     struct Point {
         std::int32_t x, y; // laid out as Win32's POINT
     };
     std::vector<Point> points;
     std::vector<std::int32_t> counts;
+};
+
+// How the painter draws the dots, in pixels at the window's DPI.
+struct DotLook {
+    int radius = 3;         // a plain dot, with its outline
+    int selectedRadius = 5; // the selected area's
+    int outline = 1;
+    std::optional<std::size_t> hovered; // drawn larger, in a ring
 };
 
 class WorldMap {
@@ -103,9 +112,10 @@ public:
 
     void SetAirports(std::vector<MapAirport> airports);
     const std::vector<MapAirport>& Airports() const { return airports_; }
-    // The airport whose dot is nearest `point` within `radius` pixels; among equally near ones,
-    // the one drawn on top.
-    std::optional<std::size_t> AirportAt(ViewPoint point, double radius) const;
+    // The airport whose dot, as `look` draws it and `slack` pixels around it, holds `point`: the
+    // one on top, as it hides those below; among dots of one kind, the nearest.
+    std::optional<std::size_t> AirportAt(ViewPoint point, const DotLook& look,
+                                         double slack = 0) const;
     // The dots within `margin` pixels of the view, in drawing order: plain ones, then the marked
     // ones with several copies, then the selected area's on top.
     std::vector<MapDot> VisibleDots(int margin) const;
@@ -128,14 +138,6 @@ private:
     double top_ = 0;
     std::vector<MapAirport> airports_;
     std::vector<std::uint32_t> drawOrder_; // indices into airports_, bottom first
-};
-
-// How the painter draws the dots, in pixels at the window's DPI.
-struct DotLook {
-    int radius = 3;         // a plain dot, with its outline
-    int selectedRadius = 5; // the selected area's
-    int outline = 1;
-    std::optional<std::size_t> hovered; // drawn larger, in a ring
 };
 
 // Paints `dots` into `buffer`, clipped to it: each a filled disc with a dark outline, orange
