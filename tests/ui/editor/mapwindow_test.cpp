@@ -136,8 +136,7 @@ TEST_F(MapWindowTest, HoveringNamesTheAirportAndClickingReportsItsArea) {
     const HWND statusBar = FindWindowExW(Map(), nullptr, STATUSCLASSNAMEW, nullptr);
     ASSERT_TRUE(statusBar);
     EXPECT_EQ(Text(statusBar), map->StatusText());
-    EXPECT_EQ(map->StatusText().rfind(L"4 airports.", 0), 0u)
-        << std::string(map->StatusText().begin(), map->StatusText().end());
+    EXPECT_EQ(map->StatusText(), L"4 airports");
 
     // Zoomed in, so that London and Paris are apart.
     Wheel(At(kAirports[0]), 8 * WHEEL_DELTA);

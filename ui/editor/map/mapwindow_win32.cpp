@@ -20,6 +20,9 @@ constexpr SIZE kOpenSize{760, 460}; // design pixels
 constexpr SIZE kLeastSize{320, 220};
 constexpr std::uint32_t kOutsideColour = 0x9AA1A8; // around a world smaller than the view
 constexpr std::uint32_t kGraticuleColour = 0x9DBCD6;
+// The status bar's second part: what the colours mean and how the map moves.
+constexpr wchar_t kLegend[] = L"Orange: several copies. Yellow: the selected area. Wheel or + and "
+                              L"\u2212: zoom. Drag or arrow keys: move. Home: the whole world.";
 
 COLORREF Colour(std::uint32_t rgb) {
     return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -67,6 +70,9 @@ MapWindow::MapWindow(HINSTANCE instance, HWND owner,
     if (!window_)
         throw Error("Cannot create the map's window");
     statusBar_ = CreateControl(window_, STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, 1);
+    const int parts[] = {1, -1};
+    SendMessageW(statusBar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+    SendMessageW(statusBar_, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(kLegend));
     ApplyDpi(WindowDpi(window_));
     SetWindowPos(window_, nullptr, 0, 0, Scale(kOpenSize.cx, dpi_), Scale(kOpenSize.cy, dpi_),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -135,15 +141,14 @@ std::wstring MapWindow::StatusText() const {
     const std::size_t count = map_.Airports().size();
     if (count == 0)
         return L"No airports to show";
-    return Grouped(count) + (count == 1 ? L" airport" : L" airports") +
-           L". Wheel or + and \u2212: zoom. Drag or arrow keys: move. Home: the whole world.";
+    return Grouped(count) + (count == 1 ? L" airport" : L" airports");
 }
 
 DotLook MapWindow::Look() const {
     DotLook look;
     look.radius = Scale(3, dpi_);
     look.selectedRadius = Scale(5, dpi_);
-    look.outline = std::max(1, Scale(1, dpi_));
+    look.outline = std::max(1, int(dpi_ / kDesignDpi)); // whole pixels: thin at 144 dpi too
     look.hovered = hovered_;
     return look;
 }
@@ -162,6 +167,8 @@ void MapWindow::Layout() {
     SendMessageW(statusBar_, WM_SIZE, 0, 0);
     RECT client, bar;
     GetClientRect(window_, &client);
+    const int parts[] = {std::max<int>(Scale(200, dpi_), client.right * 2 / 5), -1};
+    SendMessageW(statusBar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
     GetWindowRect(statusBar_, &bar);
     map_.SetViewSize(client.right, std::max<int>(client.bottom - (bar.bottom - bar.top), 1));
     stale_ = true;
