@@ -278,13 +278,21 @@ void EditorWindow::ShowMap() {
     if (!map_ || !map_->Visible())
         return;
     // All the file's active areas, whatever the filter shows: which copy wins depends on them all.
-    std::vector<AreaRow> areas = state_.ActiveAreas();
+    // Without a way to read them, the map has no airports and needs none.
+    std::vector<AreaRow> areas;
+    if (readAirports_)
+        areas = state_.ActiveAreas();
     if (state_.Folder() != mapFolder_ || areas != mapAreas_) {
         mapFolder_ = state_.Folder();
         mapAreas_ = std::move(areas);
         std::vector<MapAirport> airports;
-        if (readAirports_ && !mapAreas_.empty())
-            airports = readAirports_(mapFolder_, mapAreas_);
+        try {
+            if (readAirports_ && !mapAreas_.empty())
+                airports = readAirports_(mapFolder_, mapAreas_);
+        } catch (...) {
+            // Said once; the map shows the land alone until the areas change.
+            ShowEscapedError(*this);
+        }
         map_->SetAirports(std::move(airports));
     }
     ShowMapSelection();
