@@ -13,6 +13,7 @@
 #include "base/widetext.h"
 #include "cli/commandcontext.h"
 #include "cli/console.h"
+#include "scenery/contents/areasummary.h"
 #include "scenery/contents/librarycontents.h"
 #include "scenery/format/areas.h"
 
@@ -245,9 +246,7 @@ int RunContents(CommandContext& context) {
         const AreaContents& contents = library.contents[i];
         for (const SceneryFileContents& file : contents.files) {
             const bool bad = file.error != 0 || file.contents.format == BglFormat::Damaged ||
-                             file.contents.format == BglFormat::Fsx ||
-                             file.contents.format == BglFormat::Prepar3D ||
-                             file.contents.format == BglFormat::Newest;
+                             BuiltForLaterSimulator(file.contents.format);
             problems = problems || bad;
         }
         if (command.tsv) {
@@ -264,30 +263,14 @@ int RunContents(CommandContext& context) {
             }
             continue;
         }
-        std::uint64_t bytes = 0;
-        BglSections sections;
-        std::set<std::string> idents;
+        const AreaSummary summary = SummarizeArea(contents);
+        const std::uint64_t bytes = summary.bytes;
+        const BglSections& sections = summary.sections;
+        const std::vector<std::string>& idents = summary.idents;
         std::map<std::wstring, size_t> formats;
-        std::vector<std::wstring> damaged;
-        for (const SceneryFileContents& file : contents.files) {
-            bytes += file.size;
-            const BglSections& s = file.contents.sections;
-            sections.airports += s.airports;
-            sections.navaids += s.navaids;
-            sections.objects += s.objects;
-            sections.exclusions += s.exclusions;
-            sections.terrain += s.terrain;
-            sections.others += s.others;
-            for (const BglAirport& airport : file.contents.airports)
-                idents.insert(airport.ident);
-            if (file.error != 0)
-                damaged.push_back(file.name + L" (cannot be read: " +
-                                  FromUtf8(IoErrorMessage(file.error)) + L")");
-            else if (file.contents.format == BglFormat::Damaged)
-                damaged.push_back(file.name + L" (" + Wide(file.contents.damage) + L")");
-            else
-                ++formats[Wide(FormatName(file.contents.format))];
-        }
+        for (const auto& [format, count] : summary.formats)
+            formats[Wide(FormatName(format))] += count;
+        const std::vector<std::wstring>& damaged = summary.damaged;
         std::wstring heading = DescribeLoadedArea(area) + (area.active ? L"" : L" (inactive)");
         if (area.folder.empty()) {
             context.console.Out(heading + L": no Local= folder");

@@ -65,6 +65,14 @@ LRESULT EditorWindow::HandleMessage(HWND window, UINT message, WPARAM wParam,
 
 LRESULT EditorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case kShowMapSelectionMessage:
+        mapSelectionPosted_ = false;
+        ShowMapSelection();
+        ShowDetails();
+        return 0;
+    case kScanMailMessage:
+        TakeScanMail();
+        return 0;
     case WM_COMMAND: {
         const int id = LOWORD(wParam), code = HIWORD(wParam);
         if (id == kFilesListId) {
@@ -92,9 +100,11 @@ LRESULT EditorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                     areaList_.SelectRows({0});
             }
         } else if (id == IDCANCEL) {
-            // Esc in the filter empties it.
-            if (filterEdit_.HasFocus())
+            // Esc in the filter empties it; elsewhere it stops a scan.
+            if (filterEdit_.HasFocus() && !filterEdit_.Text().empty())
                 SetWindowTextW(filterEdit_.Handle(), L"");
+            else
+                Command(kCancelScanCommand);
         } else if (code == BN_CLICKED || code == 1) { // a button, a key or the menu
             Command(id);
         }
@@ -249,13 +259,99 @@ void EditorWindow::Command(int id) {
         Run([&] { state_.AddToLibrary(areaList_.SelectedRows()); });
         break;
     case kRefreshCommand:
+        // F5 reads the folders again too; the cache keeps that quick.
+        CancelScan();
+        state_.ForgetContents();
+        scannedRowCount_ = ~std::size_t(0);
         Run([&] { state_.Refresh(); });
+        break;
+    case kCancelScanCommand:
+        if (Scanning()) {
+            CancelScan();
+            ShowWindow(scanProgress_, SW_HIDE);
+            statusBar_.SetPartText(1, L"Stopped reading the scenery files; F5 reads them");
+            ShowContents();
+        }
+        break;
+    case kAirportsButtonId:
+        OpenAirports();
         break;
     case kFindCommand:
         filterEdit_.Focus();
         SendMessageW(filterEdit_.Handle(), EM_SETSEL, 0, -1);
         break;
+    case kMapButtonId:
+        OpenMap();
+        break;
     }
+}
+
+void EditorWindow::OpenMap() {
+    if (!map_)
+        map_ = std::make_unique<MapWindow>(
+            reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE)), window_,
+            [this](std::size_t priority) { SelectAreaOnMap(priority); });
+    map_->Show();
+    ShowMap();
+}
+
+void EditorWindow::ShowMap() {
+    if (!map_ || !map_->Visible())
+        return;
+    // All the file's active areas, whatever the filter shows: which copy wins depends on them all.
+    // Without a way to read them, the map has no airports and needs none.
+    if (!readAirports_) {
+        // What the scan read, worked out from memory after each edit.
+        if (mapContents_ != contentsRevision_) {
+            mapContents_ = contentsRevision_;
+            map_->SetAirports(state_.MapAirports());
+        }
+        ShowMapSelection();
+        return;
+    }
+    std::vector<AreaRow> areas = state_.ActiveAreas();
+    if (state_.Folder() != mapFolder_ || areas != mapAreas_) {
+        mapFolder_ = state_.Folder();
+        mapAreas_ = std::move(areas);
+        std::vector<MapAirport> airports;
+        try {
+            if (readAirports_ && !mapAreas_.empty())
+                airports = readAirports_(mapFolder_, mapAreas_);
+        } catch (...) {
+            // Said once; the map shows the land alone until the areas change.
+            ShowEscapedError();
+        }
+        map_->SetAirports(std::move(airports));
+    }
+    ShowMapSelection();
+}
+
+void EditorWindow::ShowMapSelection() {
+    if (!map_ || !map_->Visible())
+        return;
+    std::vector<std::size_t> priorities;
+    for (const std::size_t row : areaList_.SelectedRows())
+        if (row < state_.RowCount())
+            priorities.push_back(CachedRow(row).priority);
+    map_->SelectAreas(priorities);
+}
+
+void EditorWindow::SelectAreaOnMap(std::size_t priority) {
+    const auto find = [&]() -> std::optional<std::size_t> {
+        for (std::size_t row = 0, count = state_.RowCount(); row < count; ++row)
+            if (state_.Row(row).priority == priority)
+                return row;
+        return std::nullopt;
+    };
+    std::optional<std::size_t> row = find();
+    if (!row && !state_.Filter().empty()) {
+        // The filter hides the area: the whole list again.
+        resetRows_ = true;
+        Run([&] { state_.SetFilter(L""); });
+        row = find();
+    }
+    if (row)
+        areaList_.SelectRows({*row});
 }
 
 void EditorWindow::Run(const std::function<void()>& handler) noexcept {
@@ -272,9 +368,21 @@ void EditorWindow::Run(const std::function<void()>& handler) noexcept {
 }
 
 LRESULT EditorWindow::HandleNotify(const NMHDR& header) {
+    if (header.idFrom == kContentsListId) {
+        // A double-click or Enter on an airport selects the area whose copy FS9 shows.
+        if (header.code == LVN_ITEMACTIVATE)
+            ActivateDetail(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
+        return 0;
+    }
     if (header.idFrom != kAreaListId)
         return 0;
     switch (header.code) {
+    case LVN_ITEMCHANGED:
+    case LVN_ODSTATECHANGED:
+        // Once for a whole change of the selection, which notifies row by row.
+        if (map_ && map_->Visible() && !mapSelectionPosted_)
+            mapSelectionPosted_ = PostMessageW(window_, kShowMapSelectionMessage, 0, 0);
+        return 0;
     case LVN_GETDISPINFOW:
         AreaListDisplayInfo(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)));
         return 0;
@@ -327,8 +435,14 @@ void EditorWindow::AreaListDisplayInfo(NMLVDISPINFOW& info) {
         case 2:
             CopyText(row.folder, item.pszText, item.cchTextMax);
             break;
-        case 3:
-            CopyText(ProblemText(row.problem), item.pszText, item.cchTextMax);
+        case 3: {
+            const std::optional<std::size_t> airports = state_.RowAirports(std::size_t(item.iItem));
+            CopyText(airports ? std::to_wstring(*airports) : std::wstring(), item.pszText,
+                     item.cchTextMax);
+            break;
+        }
+        case 4:
+            CopyText(state_.RowProblemText(std::size_t(item.iItem)), item.pszText, item.cchTextMax);
             break;
         }
     }
@@ -349,7 +463,7 @@ LRESULT EditorWindow::AreaListCustomDraw(NMLVCUSTOMDRAW& draw) {
         if (index >= count)
             return CDRF_DODEFAULT;
         const AreaRow& row = CachedRow(index);
-        if (row.problem != AreaProblemKind::None) {
+        if (row.problem != AreaProblemKind::None || !state_.RowProblemText(index).empty()) {
             draw.clrText = kProblemText;
             draw.clrTextBk = kProblemBackground;
         } else if (!row.active) {

@@ -11,7 +11,8 @@
 EditorState::EditorState(EditorDesktop& desktop, EditorOperations operations, FileSystem& files,
                          std::function<void()> beforeQuestion)
     : session_(std::make_unique<EditorSession>(desktop, std::move(operations), files,
-                                               std::move(beforeQuestion))) {}
+                                               std::move(beforeQuestion))),
+      contents_(std::make_unique<EditorContents>()) {}
 
 EditorState::~EditorState() = default;
 
@@ -182,6 +183,20 @@ AreaRow EditorState::Row(std::size_t row) const {
     if (!view || row >= view->rows.size())
         return {};
     return view->Row(row);
+}
+
+std::vector<AreaRow> EditorState::ActiveAreas() const {
+    std::vector<AreaRow> areas;
+    const FileView* view = session_->fileView.get();
+    if (!view)
+        return areas;
+    for (std::size_t position = 0; position < view->order.size(); ++position) {
+        const std::size_t area = view->order[position];
+        if (view->document.IsActive(area))
+            areas.push_back({true, position + 1, FromAnsi(view->document.Title(area)),
+                             FromAnsi(view->document.Local(area)), view->problems[area]});
+    }
+    return areas;
 }
 
 const std::wstring& EditorState::Filter() const {

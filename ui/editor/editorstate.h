@@ -10,8 +10,11 @@
 
 #include "scenery/switching/install.h"
 #include "scenery/switching/save.h"
+#include "ui/editor/editorcontents.h"
+#include "ui/editor/map/worldmap.h"
 
 class FileSystem;
+struct AreaRow;
 
 // The library editor's state and handlers, without a window: the window draws this state, asks
 // it for the rows it shows, and passes the player's actions to the handlers. Every handler
@@ -68,6 +71,12 @@ struct EditorOperations {
     std::function<std::vector<EditorHistoryEntry>(const std::wstring& folder)> listHistory;
     // Puts history entry `entry` (0 for the newest) back as scenery.cfg, through install's checks.
     std::function<void(const std::wstring& folder, std::size_t entry)> restoreHistory;
+    // For the map: the airports in `folder` of the active `areas` (the top, highest priority,
+    // first) with the copy of each that FS9 shows, each airport's area given as its priority.
+    // Unset while the editor cannot read what the areas hold: the map shows the land alone.
+    std::function<std::vector<MapAirport>(const std::wstring& folder,
+                                          const std::vector<AreaRow>& areas)>
+        readAirports;
 };
 
 // The operations on the file system `files`, all but locateSimulatorFolder, which the program
@@ -275,9 +284,31 @@ public:
     // The area list, for a list view that asks for its visible rows: each row in constant time.
     std::size_t RowCount() const;
     AreaRow Row(std::size_t row) const;
+    // The shown file's active areas, the top first, whatever the filter hides: what FS9 loads.
+    std::vector<AreaRow> ActiveAreas() const;
     const std::wstring& Filter() const;
     EditorFooter Footer() const;
+    // The row that shows the area of priority `priority`, or no value when the filter hides it.
+    std::optional<std::size_t> RowOfPriority(std::size_t priority) const;
+
+    // --- What the shown file's areas hold (EditorContents), from a scan the window runs.
+
+    // The area folders to read for the shown file, now counted as asked for.
+    std::vector<std::wstring> ContentsWanted();
+    void TakeContents(const std::wstring& folder, AreaContents contents);
+    // A stopped scan did not read these: the next ContentsWanted asks for them again.
+    void ContentsUnasked(const std::vector<std::wstring>& folders);
+    void ForgetContents();
+    // Works the answers out again after an edit or new contents; true when they changed.
+    bool UpdateContents();
+    std::optional<std::size_t> RowAirports(std::size_t row) const;
+    // The Problem column: check's problem, and what the area's contents say.
+    std::wstring RowProblemText(std::size_t row) const;
+    std::vector<ContentsLine> RowDetails(std::size_t row) const;
+    std::vector<AirportCopyRow> FindAirports(const std::wstring& text, bool conflictsOnly) const;
+    std::vector<MapAirport> MapAirports() const;
 
 private:
     std::unique_ptr<EditorSession> session_;
+    std::unique_ptr<EditorContents> contents_;
 };

@@ -64,6 +64,11 @@ void EditorWindow::ShowState() {
     statusLine_.SetText(state_.Status());
     filterEdit_.SetText(state_.Filter());
     ShowRows(newView);
+    // An edit, another file or new contents: which copy wins is worked out again from memory.
+    if (state_.UpdateContents()) {
+        ++contentsRevision_;
+        areaList_.RepaintRows();
+    }
 
     const bool editable = state_.Editable();
     const bool hasRows = state_.RowCount() > 0;
@@ -88,7 +93,14 @@ void EditorWindow::ShowState() {
     enable(kAddToLibraryButtonId, readOnlyView && hasRows);
 
     statusBar_.SetPartText(0, fileShown ? state_.Footer().Text() : std::wstring());
-    statusBar_.SetPartText(1, state_.Notice());
+    statusBar_.SetPartText(2, state_.Notice());
+    ShowMap();
+    ShowDetails();
+    // Areas to read: another folder or file, or areas added.
+    if (newView || state_.RowCount() != scannedRowCount_) {
+        scannedRowCount_ = state_.RowCount();
+        StartScan();
+    }
 }
 
 void EditorWindow::ShowRows(bool newView) {

@@ -3,12 +3,16 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "ui/editor/contentscan.h"
 #include "ui/editor/controls.h"
 #include "ui/editor/editorstate.h"
+#include "ui/editor/map/mapwindow.h"
 
 class FileSystem;
 
@@ -36,10 +40,16 @@ enum EditorControlId : int {
     kHistoryButtonId,
     kSaveAsLibraryButtonId,
     kAddToLibraryButtonId,
+    kMapButtonId,
+    kAirportsButtonId,
     kStatusBarId,
+    kContentsLabelId,
+    kContentsListId,
+    kScanProgressId,
     // Commands of keys alone.
     kRefreshCommand,
     kFindCommand,
+    kCancelScanCommand,
 };
 
 // The library editor as a real window: creates the controls, shows EditorState in them, asks it
@@ -60,6 +70,10 @@ public:
 
     HWND Handle() const { return window_; }
     const EditorState& State() const { return state_; }
+    // The map's window once the player has opened it, else null.
+    const MapWindow* Map() const { return map_.get(); }
+    // A scan of the scenery folders runs behind the window.
+    bool Scanning() const { return scanThread_.joinable(); }
     // Closing the window ends the message loop.
     void EndProgramOnClose() { endsProgram_ = true; }
     // Hands a message of the loop to the window's keys and keyboard navigation; false when it
@@ -79,6 +93,25 @@ private:
     bool AreaListKey(UINT message, WPARAM key);
     void Command(int id);
     void ShowAreaMenu(POINT screen);
+
+    // The map: opened by its button or Ctrl+M, fed the shown areas' airports while it is shown,
+    // and selecting in the list the area of a clicked dot.
+    void OpenMap();
+    void ShowMap();
+    void ShowMapSelection();
+    void SelectAreaOnMap(std::size_t priority);
+
+    // What the areas hold: the scan behind the window, its mail, the details pane and the
+    // Airports dialog (editorcontents_win32.cpp).
+    void StartScan();
+    void CancelScan() noexcept;
+    void TakeScanMail();
+    void ShowScanProgress(std::size_t done, std::size_t total);
+    void ShowContents();
+    void ShowDetails();
+    void ActivateDetail(int index);
+    void OpenAirports();
+    void PlaceScanProgress();
 
     // Dragging rows to another place in the list.
     void BeginDrag();
@@ -101,6 +134,8 @@ private:
     void ShowEscapedError() noexcept;
 
     EditorDesktop& desktop_;
+    // Kept before the operations go to the state: the map asks it.
+    decltype(EditorOperations::readAirports) readAirports_;
     EditorState state_;
     HWND window_ = nullptr;
     HWND lastFocus_ = nullptr;
@@ -135,6 +170,27 @@ private:
     bool dragging_ = false;
     std::vector<std::size_t> draggedRows_;
     int dropRow_ = -1;
+
+    static constexpr UINT kShowMapSelectionMessage = WM_APP + 1;
+    std::unique_ptr<MapWindow> map_;
+    bool mapSelectionPosted_ = false;
+    // What the map's airports were read for, so that it reads them only when these change.
+    std::wstring mapFolder_;
+    std::vector<AreaRow> mapAreas_;
+    unsigned mapContents_ = ~0u;
+
+    // The scan of the scenery folders, on its own thread; its mail wakes the window.
+    static constexpr UINT kScanMailMessage = WM_APP + 2;
+    FileSystem& files_;
+    std::unique_ptr<ContentScanMailbox> mailbox_;
+    std::thread scanThread_;
+    std::vector<std::wstring> scanFolders_;
+    std::size_t scannedRowCount_ = ~std::size_t(0);
+    unsigned contentsRevision_ = 0; // counts the changes of the answers
+    HWND scanProgress_ = nullptr;
+    Label contentsLabel_;
+    HWND contentsList_ = nullptr;
+    std::vector<ContentsLine> details_;
 };
 
 // The editor program: the window with the system's dialogs, opened on `folderArgument`, and the

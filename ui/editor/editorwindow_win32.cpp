@@ -18,7 +18,7 @@ constexpr wchar_t kClassName[] = L"SceneryswitchEditor";
 
 // The window's outer size when it opens, and the least its client area may shrink to, in
 // design pixels.
-constexpr SIZE kOpenSize{920, 620};
+constexpr SIZE kOpenSize{1040, 720};
 constexpr int kMargin = 8, kGap = 6, kLabelGap = 4;
 constexpr int kFilesWidth = 180, kFilterWidth = 200, kLeastListWidth = 280;
 constexpr int kLeastButtonWidth = 112, kButtonGap = 4, kButtonGroupGap = 12;
@@ -30,7 +30,7 @@ struct ButtonDesign {
 };
 
 // The buttons down the right side, in the tab order, in groups: the edits, saving, the simulator
-// folder, and the read-only views' ways to a library.
+// folder, the read-only views' ways to a library, and the map.
 constexpr ButtonDesign kButtons[] = {
     {kToggleButtonId, L"Turn &on/off", false},
     {kMoveUpButtonId, L"Move &up", false},
@@ -43,15 +43,16 @@ constexpr ButtonDesign kButtons[] = {
     {kHistoryButtonId, L"&History\u2026", false},
     {kSaveAsLibraryButtonId, L"Sa&ve as library\u2026", true},
     {kAddToLibraryButtonId, L"Add to librar&y\u2026", false},
+    {kMapButtonId, L"&Map\u2026", true},
+    {kAirportsButtonId, L"Air&ports\u2026", false},
 };
 
 // The area list's columns; Layout shares the list's width out among them.
 const std::vector<VirtualListView::Column>& AreaColumns() {
     static const std::vector<VirtualListView::Column> columns{
-        {L"Priority", 64, LVCFMT_LEFT},
-        {L"Title", 200, LVCFMT_LEFT},
-        {L"Folder", 200, LVCFMT_LEFT},
-        {L"Problem", 150, LVCFMT_LEFT},
+        {L"Priority", 64, LVCFMT_LEFT}, {L"Title", 200, LVCFMT_LEFT},
+        {L"Folder", 200, LVCFMT_LEFT},  {L"Airports", 64, LVCFMT_RIGHT},
+        {L"Problem", 220, LVCFMT_LEFT},
     };
     return columns;
 }
@@ -60,9 +61,13 @@ const std::vector<VirtualListView::Column>& AreaColumns() {
 // alone (AreaListKey), as the fields need them for typing.
 HACCEL CreateAccelerators() {
     ACCEL keys[] = {
-        {FCONTROL | FVIRTKEY, 'S', kSaveButtonId}, {FCONTROL | FVIRTKEY, 'Z', kUndoButtonId},
-        {FALT | FVIRTKEY, VK_UP, kMoveUpButtonId}, {FALT | FVIRTKEY, VK_DOWN, kMoveDownButtonId},
-        {FCONTROL | FVIRTKEY, 'F', kFindCommand},  {FVIRTKEY, VK_F5, kRefreshCommand},
+        {FCONTROL | FVIRTKEY, 'S', kSaveButtonId},
+        {FCONTROL | FVIRTKEY, 'Z', kUndoButtonId},
+        {FALT | FVIRTKEY, VK_UP, kMoveUpButtonId},
+        {FALT | FVIRTKEY, VK_DOWN, kMoveDownButtonId},
+        {FCONTROL | FVIRTKEY, 'F', kAirportsButtonId},
+        {FVIRTKEY, VK_F5, kRefreshCommand},
+        {FCONTROL | FVIRTKEY, 'M', kMapButtonId},
     };
     return CreateAcceleratorTableW(keys, int(std::size(keys)));
 }
@@ -110,7 +115,11 @@ HFONT CreateMessageFont(unsigned dpi) {
 
 EditorWindow::EditorWindow(HINSTANCE instance, EditorDesktop& desktop, EditorOperations operations,
                            FileSystem& files)
-    : desktop_(desktop), state_(desktop, std::move(operations), files, [this] { BeforeDialog(); }) {
+    : desktop_(desktop), readAirports_(operations.readAirports),
+      state_(desktop, std::move(operations), files, [this] { BeforeDialog(); }), files_(files) {
+    // The scan's progress bar, which the program's start does not register.
+    INITCOMMONCONTROLSEX progress{sizeof progress, ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&progress);
     RegisterWindowClass(instance, kClassName,
                         ObjectWindowProc<EditorWindow, &EditorWindow::HandleMessage>);
     window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"sceneryswitch editor",
@@ -134,6 +143,7 @@ EditorWindow::EditorWindow(HINSTANCE instance, EditorDesktop& desktop, EditorOpe
 }
 
 EditorWindow::~EditorWindow() {
+    CancelScan();
     if (window_)
         DestroyWindow(window_);
     if (accelerators_)
@@ -171,12 +181,31 @@ void EditorWindow::CreateControls() {
     // The check boxes are the rows' Active: asked for with the rest of each row.
     ListView_SetCallbackMask(areaList_.Handle(), LVIS_STATEIMAGEMASK);
     SetWindowSubclass(areaList_.Handle(), AreaListProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    // The selected area's contents, below the list.
+    contentsLabel_.Attach(CreateControl(window_, WC_STATICW, L"&Contents of the selected area:",
+                                        SS_LEFT, kContentsLabelId));
+    contentsList_ = CreateControl(window_, WC_LISTVIEWW, L"",
+                                  WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                                      LVS_NOSORTHEADER,
+                                  kContentsListId, WS_EX_CLIENTEDGE);
+    ListView_SetExtendedListViewStyle(contentsList_,
+                                      LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP);
+    for (const auto& [title, width] : {std::pair{L"Item", 120}, std::pair{L"What it holds", 400}}) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.pszText = const_cast<wchar_t*>(title);
+        column.cx = width;
+        ListView_InsertColumn(contentsList_, width == 120 ? 0 : 1, &column);
+    }
     for (const ButtonDesign& design : kButtons) {
         buttons_.emplace_back();
         buttons_.back().Attach(
             CreateControl(window_, WC_BUTTONW, design.text, WS_TABSTOP | BS_PUSHBUTTON, design.id));
     }
     statusBar_.Attach(CreateControl(window_, STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, kStatusBarId));
+    scanProgress_ =
+        CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD, 0, 0, 0, 0, statusBar_.Handle(),
+                        HMENU(INT_PTR(kScanProgressId)), nullptr, nullptr);
 }
 
 void EditorWindow::ApplyDpi(unsigned dpi) {
@@ -188,7 +217,8 @@ void EditorWindow::ApplyDpi(unsigned dpi) {
     for (const HWND child :
          {folderLabel_.Handle(), folderEdit_.Handle(), browseButton_.Handle(), statusLine_.Handle(),
           filesLabel_.Handle(), filesList_.Handle(), filterLabel_.Handle(), filterEdit_.Handle(),
-          areasLabel_.Handle(), areaList_.Handle(), statusBar_.Handle()})
+          areasLabel_.Handle(), areaList_.Handle(), statusBar_.Handle(), contentsLabel_.Handle(),
+          contentsList_})
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     for (const Button& button : buttons_)
         button.SetFont(font_);
@@ -219,7 +249,8 @@ void EditorWindow::Layout() {
 
     statusBar_.FitToParent();
     const int footTop = client.bottom - statusBar_.Height();
-    statusBar_.SetParts({std::max(S(380), width / 2), -1});
+    statusBar_.SetParts({std::max(S(380), width / 2), std::max(S(380), width / 2) + S(260), -1});
+    PlaceScanProgress();
 
     // The folder row: label, field, Browse.
     int top = margin;
@@ -259,16 +290,26 @@ void EditorWindow::Layout() {
     top += editHeight + S(kLabelGap);
 
     filesList_.Place(Rect(margin, top, filesWidth, bottom - top));
-    areaList_.Place(Rect(areasLeft, top, areasRight - areasLeft, bottom - top));
-    // Priority and Problem keep their widths; Title and Folder share the rest, beside the
-    // scroll bar.
+    // The area list above, the selected area's contents below it.
+    const int detailsHeight = std::max((bottom - top) * 2 / 5, S(90));
+    const int listBottom = bottom - detailsHeight - textHeight - S(kLabelGap) - gap;
+    areaList_.Place(Rect(areasLeft, top, areasRight - areasLeft, listBottom - top));
+    contentsLabel_.Place(Rect(areasLeft, listBottom + gap, textWidth(contentsLabel_), textHeight));
+    const int detailsTop = listBottom + gap + textHeight + S(kLabelGap);
+    MoveWindow(contentsList_, areasLeft, detailsTop, areasRight - areasLeft,
+               std::max(bottom - detailsTop, 0), TRUE);
+    ListView_SetColumnWidth(contentsList_, 0, S(130));
+    ListView_SetColumnWidth(contentsList_, 1,
+                            std::max<int>(areasRight - areasLeft - S(154), S(100)));
+    // Priority, Airports and Problem keep their widths; Title and Folder share the rest, beside
+    // the scroll bar.
     RECT inside;
     GetClientRect(areaList_.Handle(), &inside);
     const std::vector<VirtualListView::Column>& columns = AreaColumns();
-    const int fixed = S(columns[0].width) + S(columns[3].width);
+    const int fixed = S(columns[0].width) + S(columns[3].width) + S(columns[4].width);
     const int shared = std::max<int>(inside.right - fixed - S(18), S(160));
-    areaList_.SetColumnWidths(
-        {S(columns[0].width), shared / 2, shared - shared / 2, S(columns[3].width)});
+    areaList_.SetColumnWidths({S(columns[0].width), shared / 2, shared - shared / 2,
+                               S(columns[3].width), S(columns[4].width)});
     int buttonTop = top;
     for (size_t i = 0; i < buttons_.size(); ++i) {
         if (kButtons[i].startsGroup)
@@ -294,6 +335,10 @@ void EditorWindow::Open(const std::wstring& folderArgument, int showCommand) {
 bool EditorWindow::PreTranslate(MSG& message) {
     if (!window_)
         return false;
+    // The map's keys are its own: its arrows pan, and no key edits the list behind it.
+    if (map_ && map_->Handle() &&
+        (message.hwnd == map_->Handle() || IsChild(map_->Handle(), message.hwnd)))
+        return false;
     // Alt+Down in the folder field opens the folder dialog, as in the switch window.
     const bool folderDialogKey = message.message == WM_SYSKEYDOWN && message.wParam == VK_DOWN &&
                                  message.hwnd == folderEdit_.Handle();
@@ -309,8 +354,8 @@ bool EditorWindow::PreTranslate(MSG& message) {
 int RunEditor(HINSTANCE instance, int showCommand, const std::wstring& folderArgument,
               EditorOperations operations) noexcept {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    INITCOMMONCONTROLSEX controls{sizeof controls,
-                                  ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES |
+                                                       ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
     int exitCode = 1;
     SystemEditorDesktop desktop;

@@ -229,10 +229,10 @@ TEST_F(EditorWindowTest, TabGoesThroughTheWindowInReadingOrder) {
         order.push_back(GetDlgCtrlID(control));
         control = GetNextDlgTabItem(Editor(), control, FALSE);
     } while (control && control != Control(kFolderEditId) && order.size() < 30);
-    const std::vector<int> expected{kFolderEditId,   kBrowseButtonId,   kFilesListId,
-                                    kFilterEditId,   kAreaListId,       kToggleButtonId,
-                                    kMoveUpButtonId, kMoveDownButtonId, kRemoveButtonId,
-                                    kAddButtonId,    kInstallButtonId,  kHistoryButtonId};
+    const std::vector<int> expected{
+        kFolderEditId,    kBrowseButtonId,  kFilesListId,      kFilterEditId,   kAreaListId,
+        kToggleButtonId,  kMoveUpButtonId,  kMoveDownButtonId, kRemoveButtonId, kAddButtonId,
+        kInstallButtonId, kHistoryButtonId, kMapButtonId};
     EXPECT_EQ(order, expected) << "Undo and Save are disabled, as nothing changed yet";
 }
 

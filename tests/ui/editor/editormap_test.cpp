@@ -1,0 +1,237 @@
+// The map opened from the library editor under Wine, on real files: it shows the shown library's
+// active areas' airports, a click on a dot selects that area in the list, and the list's
+// selection and edits show on the map at once. Needs a display.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <objbase.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "base/filesystem.h"
+#include "editorfakes.h"
+#include "support/tempfolder.h"
+#include "support/workingdirectory.h"
+#include "ui/editor/editorwindow.h"
+
+namespace {
+
+// EGLL is in three areas, EGKK in two: the top one of each wins.
+const std::string kLibrary = "[General]\r\nTitle=FS9 World Scenery\r\n\r\n"
+                             "[Area.001]\r\nTitle=Default Terrain\r\nLocal=Scenery\\World\r\n"
+                             "Layer=1\r\nActive=TRUE\r\n\r\n"
+                             "[Area.002]\r\nTitle=UK Airports\r\nLocal=Addon Scenery\\UK\r\n"
+                             "Layer=2\r\nActive=TRUE\r\n\r\n"
+                             "[Area.003]\r\nTitle=UK Heathrow\r\nLocal=Addon Scenery\\EGLL\r\n"
+                             "Layer=3\r\nActive=TRUE\r\n";
+
+struct Place {
+    double latitude, longitude;
+};
+const std::map<std::wstring, Place> kPlaces{
+    {L"EGLL", {51.47, -0.45}}, {L"EGKK", {51.15, -0.19}}, {L"LFPG", {49.01, 2.55}}};
+const std::map<std::wstring, std::vector<std::wstring>> kAirportsOfFolder{
+    {L"Scenery\\World", {L"EGLL", L"EGKK", L"LFPG"}},
+    {L"Addon Scenery\\UK", {L"EGLL", L"EGKK"}},
+    {L"Addon Scenery\\EGLL", {L"EGLL"}},
+};
+
+// What the scenery files would say: each airport from the highest area that holds it, with the
+// number of active areas that do.
+std::vector<MapAirport> ReadAirports(const std::vector<AreaRow>& areas) {
+    std::vector<MapAirport> airports;
+    for (const AreaRow& area : areas) {
+        const auto held = kAirportsOfFolder.find(area.folder);
+        if (held == kAirportsOfFolder.end())
+            continue;
+        for (const std::wstring& ident : held->second) {
+            auto known = std::find_if(airports.begin(), airports.end(),
+                                      [&](const MapAirport& a) { return a.ident == ident; });
+            if (known != airports.end()) {
+                ++known->copies;
+                continue;
+            }
+            const Place place = kPlaces.at(ident);
+            airports.push_back(MapAirport{place.latitude, place.longitude, ident, area.priority,
+                                          area.title, false, 1});
+        }
+    }
+    return airports;
+}
+
+class EditorMapTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES |
+                                                           ICC_BAR_CLASSES};
+        InitCommonControlsEx(&controls);
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    }
+    static void TearDownTestSuite() { CoUninitialize(); }
+
+    void SetUp() override {
+        WriteFileBytes(simulator / L"scenery.cfg", kLibrary);
+        WriteFileBytes(simulator / L"Europe.cbi", kLibrary);
+        EditorOperations operations = FileEditorOperations(SystemFileSystem());
+        operations.locateSimulatorFolder = [] {
+            return std::wstring();
+        };
+        operations.readAirports = [this](const std::wstring&, const std::vector<AreaRow>& areas) {
+            ++reads;
+            return ReadAirports(areas);
+        };
+        window.emplace(GetModuleHandleW(nullptr), desktop, std::move(operations),
+                       SystemFileSystem());
+        window->Open(simulator.Path(), SW_SHOWNORMAL);
+        Pump();
+    }
+
+    void Pump() {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (!window->PreTranslate(message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+    }
+
+    HWND Editor() const { return window->Handle(); }
+    HWND AreaList() const { return GetDlgItem(Editor(), kAreaListId); }
+
+    void SelectFile(const std::wstring& name) {
+        const HWND files = GetDlgItem(Editor(), kFilesListId);
+        const LRESULT index =
+            SendMessageW(files, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(name.c_str()));
+        ASSERT_NE(index, LB_ERR);
+        SendMessageW(files, LB_SETCURSEL, WPARAM(index), 0);
+        SendMessageW(Editor(), WM_COMMAND, MAKEWPARAM(kFilesListId, LBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(files));
+        Pump();
+    }
+
+    // A key pressed on `target` as the message loop gets it, with Ctrl held when asked.
+    void PressKey(HWND target, WPARAM key, bool withControl = false) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = withControl ? 0x80 : 0;
+        SetKeyboardState(keys);
+        PostMessageW(target, WM_KEYDOWN, key, 1);
+        PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+        Pump();
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+    }
+
+    const MapAirport& Airport(const std::wstring& ident) const {
+        const std::vector<MapAirport>& airports = window->Map()->Map().Airports();
+        const auto found = std::find_if(airports.begin(), airports.end(),
+                                        [&](const MapAirport& a) { return a.ident == ident; });
+        EXPECT_NE(found, airports.end()) << std::string(ident.begin(), ident.end());
+        return *found;
+    }
+
+    void Click(const std::wstring& ident) {
+        const MapAirport& airport = Airport(ident);
+        const POINT at = window->Map()->ClientPoint({airport.latitude, airport.longitude});
+        const HWND map = window->Map()->Handle();
+        PostMessageW(map, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessageW(map, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        Pump();
+    }
+
+    std::vector<std::wstring> SelectedTitles() const {
+        std::vector<std::wstring> titles;
+        for (int row = ListView_GetNextItem(AreaList(), -1, LVNI_SELECTED); row >= 0;
+             row = ListView_GetNextItem(AreaList(), row, LVNI_SELECTED)) {
+            wchar_t text[256] = L"";
+            ListView_GetItemText(AreaList(), row, 1, text, 256);
+            titles.push_back(text);
+        }
+        return titles;
+    }
+
+    TempFolder simulator{L"editor-map-fs9"};
+    ScriptedEditorDesktop desktop;
+    WorkingDirectoryGuard workingDirectory{SystemFileSystem()};
+    std::optional<EditorWindow> window;
+    int reads = 0;
+};
+
+TEST_F(EditorMapTest, CtrlMOpensTheMapOfTheShownFilesActiveAreas) {
+    SelectFile(L"Europe.cbi");
+    EXPECT_EQ(window->Map(), nullptr) << "opened only when asked for";
+    PressKey(AreaList(), 'M', true);
+    ASSERT_NE(window->Map(), nullptr);
+    const HWND map = window->Map()->Handle();
+    EXPECT_TRUE(IsWindowVisible(map));
+    EXPECT_EQ(GetWindow(map, GW_OWNER), Editor());
+    EXPECT_EQ(window->Map()->Map().Airports().size(), 3u);
+    EXPECT_EQ(Airport(L"EGLL").areaTitle, L"UK Heathrow");
+    EXPECT_EQ(Airport(L"EGLL").copies, 3u);
+    EXPECT_EQ(Airport(L"EGKK").areaTitle, L"UK Airports");
+    EXPECT_EQ(Airport(L"LFPG").copies, 1u);
+
+    // The map's own keys stay its own: Home there is no key of the list's.
+    PostMessageW(map, WM_KEYDOWN, VK_ADD, 1);
+    Pump();
+    EXPECT_EQ(window->Map()->Map().ZoomLevel(), 2);
+    EXPECT_EQ(reads, 1) << "read once, not at each repaint";
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+}
+
+TEST_F(EditorMapTest, ClickingADotSelectsItsAreaAndTheSelectionShowsOnTheMap) {
+    SelectFile(L"Europe.cbi");
+    SendMessageW(Editor(), WM_COMMAND, MAKEWPARAM(kMapButtonId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(Editor(), kMapButtonId)));
+    Pump();
+    ASSERT_NE(window->Map(), nullptr);
+    // Zoomed in on London, so that its two airports are apart.
+    const HWND map = window->Map()->Handle();
+    POINT london = window->Map()->ClientPoint({51.3, -0.3});
+    ClientToScreen(map, &london);
+    PostMessageW(map, WM_MOUSEWHEEL, MAKEWPARAM(0, 10 * WHEEL_DELTA),
+                 MAKELPARAM(london.x, london.y));
+    Pump();
+    EXPECT_NEAR(window->Map()->Map().ZoomLevel(), 32, 1e-9);
+
+    Click(L"EGKK");
+    EXPECT_EQ(SelectedTitles(), std::vector<std::wstring>{L"UK Airports"});
+    EXPECT_TRUE(Airport(L"EGKK").inSelectedArea);
+    EXPECT_FALSE(Airport(L"EGLL").inSelectedArea);
+    Click(L"EGLL");
+    EXPECT_EQ(SelectedTitles(), std::vector<std::wstring>{L"UK Heathrow"});
+    EXPECT_TRUE(Airport(L"EGLL").inSelectedArea);
+    EXPECT_FALSE(Airport(L"EGKK").inSelectedArea);
+
+    {
+        SCOPED_TRACE("a filter hiding the area: the whole list again, with the area selected");
+        SetWindowTextW(GetDlgItem(Editor(), kFilterEditId), L"Terrain");
+        Pump();
+        Click(L"EGKK");
+        EXPECT_EQ(SelectedTitles(), std::vector<std::wstring>{L"UK Airports"});
+        EXPECT_EQ(ListView_GetItemCount(AreaList()), 3);
+    }
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+}
+
+// Turning off the area whose copy shows: the next one down shows, on the map at once.
+TEST_F(EditorMapTest, TurningAnAreaOffChangesTheWinnerOnTheMap) {
+    SelectFile(L"Europe.cbi");
+    PressKey(AreaList(), 'M', true);
+    ASSERT_NE(window->Map(), nullptr);
+    SetFocus(AreaList());
+    ListView_SetItemState(AreaList(), 0, LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
+    PressKey(AreaList(), VK_SPACE);
+    EXPECT_EQ(Airport(L"EGLL").areaTitle, L"UK Airports");
+    EXPECT_EQ(Airport(L"EGLL").copies, 2u);
+    PressKey(AreaList(), 'Z', true);
+    EXPECT_EQ(Airport(L"EGLL").areaTitle, L"UK Heathrow");
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+}
+
+} // namespace
