@@ -380,7 +380,7 @@ void EditorWindow::OpenAirports() {
         WORD menu = 0, windowClass = 0, title = 0;
     } dialogTemplate{};
     dialogTemplate.head.style =
-        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | DS_3DLOOK;
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
     dialogTemplate.head.cx = 400;
     dialogTemplate.head.cy = 200;
     AirportsDialog dialog(state_);

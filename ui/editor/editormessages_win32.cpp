@@ -379,8 +379,9 @@ LRESULT EditorWindow::HandleNotify(const NMHDR& header) {
     switch (header.code) {
     case LVN_ITEMCHANGED:
     case LVN_ODSTATECHANGED:
-        // Once for a whole change of the selection, which notifies row by row.
-        if (map_ && map_->Visible() && !mapSelectionPosted_)
+        // Once for a whole change of the selection, which notifies row by row: the map and the
+        // details pane follow it.
+        if (!mapSelectionPosted_)
             mapSelectionPosted_ = PostMessageW(window_, kShowMapSelectionMessage, 0, 0);
         return 0;
     case LVN_GETDISPINFOW:

@@ -301,15 +301,15 @@ void EditorWindow::Layout() {
     ListView_SetColumnWidth(contentsList_, 0, S(130));
     ListView_SetColumnWidth(contentsList_, 1,
                             std::max<int>(areasRight - areasLeft - S(154), S(100)));
-    // Priority, Airports and Problem keep their widths; Title and Folder share the rest, beside
+    // Priority and Airports keep their widths; Title, Folder and Problem share the rest, beside
     // the scroll bar.
     RECT inside;
     GetClientRect(areaList_.Handle(), &inside);
     const std::vector<VirtualListView::Column>& columns = AreaColumns();
-    const int fixed = S(columns[0].width) + S(columns[3].width) + S(columns[4].width);
-    const int shared = std::max<int>(inside.right - fixed - S(18), S(160));
-    areaList_.SetColumnWidths({S(columns[0].width), shared / 2, shared - shared / 2,
-                               S(columns[3].width), S(columns[4].width)});
+    const int fixed = S(columns[0].width) + S(columns[3].width);
+    const int shared = std::max<int>(inside.right - fixed - S(18), S(240));
+    areaList_.SetColumnWidths({S(columns[0].width), shared * 3 / 10, shared * 3 / 10,
+                               S(columns[3].width), shared - 2 * (shared * 3 / 10)});
     int buttonTop = top;
     for (size_t i = 0; i < buttons_.size(); ++i) {
         if (kButtons[i].startsGroup)

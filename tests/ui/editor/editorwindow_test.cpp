@@ -7,11 +7,13 @@
 #include <objbase.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "base/error.h"
 #include "base/filesystem.h"
 #include "editorfakes.h"
+#include "support/bglwriter.h"
 #include "support/tempfolder.h"
 #include "support/workingdirectory.h"
 
@@ -230,9 +232,9 @@ TEST_F(EditorWindowTest, TabGoesThroughTheWindowInReadingOrder) {
         control = GetNextDlgTabItem(Editor(), control, FALSE);
     } while (control && control != Control(kFolderEditId) && order.size() < 30);
     const std::vector<int> expected{
-        kFolderEditId,    kBrowseButtonId,  kFilesListId,      kFilterEditId,   kAreaListId,
-        kToggleButtonId,  kMoveUpButtonId,  kMoveDownButtonId, kRemoveButtonId, kAddButtonId,
-        kInstallButtonId, kHistoryButtonId, kMapButtonId};
+        kFolderEditId,   kBrowseButtonId,  kFilesListId,     kFilterEditId,     kAreaListId,
+        kContentsListId, kToggleButtonId,  kMoveUpButtonId,  kMoveDownButtonId, kRemoveButtonId,
+        kAddButtonId,    kInstallButtonId, kHistoryButtonId, kMapButtonId,      kAirportsButtonId};
     EXPECT_EQ(order, expected) << "Undo and Save are disabled, as nothing changed yet";
 }
 
@@ -277,6 +279,86 @@ TEST_F(EditorWindowTest, SpaceAndCtrlSChangeOnlyThatAreasActiveLine) {
     EXPECT_EQ(ReadFileBytes(simulator / L"scenery.cfg"), kLiveConfiguration);
     EXPECT_EQ(simulator.Names(), (std::set<std::wstring>{L"Europe.cbi", L"scenery.cfg"}));
     EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+}
+
+} // namespace
+
+namespace {
+
+// The scenery folders of Europe.cbi's areas hold LIRF twice: in LIRF Rome (priority 2) and, 7 m
+// lower, in Europe (priority 4).
+class EditorContentsWindowTest : public EditorWindowTest {
+protected:
+    void SetUp() override {
+        EditorWindowTest::SetUp();
+        for (const wchar_t* folder : {L"Addon Scenery\\LIRF\\scenery", L"Scenery\\EURE\\scenery"})
+            std::filesystem::create_directories(std::filesystem::path(simulator / folder));
+        WriteFileBytes(simulator / L"Addon Scenery\\LIRF\\scenery\\AF2_LIRF.bgl",
+                       WriteAirportBgl({{"LIRF", 41.8003, 12.2389, 3}}));
+        WriteFileBytes(
+            simulator / L"Scenery\\EURE\\scenery\\APX41.bgl",
+            WriteAirportBgl({{"LIRF", 41.8003, 12.2389, 10}, {"LIRA", 41.7994, 12.5949, 94}}));
+    }
+    // Pumps messages until the scan behind the window has ended.
+    void WaitForScan() {
+        for (int i = 0; i < 1000 && window->Scanning(); ++i) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            Pump();
+        }
+        ASSERT_FALSE(window->Scanning());
+    }
+    std::vector<std::wstring> Details() const {
+        const HWND list = Control(kContentsListId);
+        std::vector<std::wstring> lines;
+        for (int i = 0; i < ListView_GetItemCount(list); ++i) {
+            wchar_t label[256] = L"", text[256] = L"";
+            ListView_GetItemText(list, i, 0, label, 256);
+            ListView_GetItemText(list, i, 1, text, 256);
+            lines.push_back(std::wstring(label) + L" | " + text);
+        }
+        return lines;
+    }
+};
+
+TEST_F(EditorContentsWindowTest, ShowsWhatEachAreaHoldsAndAnEditChangesTheWinnerWithoutAScan) {
+    Open();
+    SelectFile(L"Europe.cbi");
+    WaitForScan();
+    // Rows: Channel Islands Mesh, LIRF Rome, Alpine Airfields (off), Europe, Default Terrain.
+    EXPECT_EQ(CellText(1, 3), L"1");
+    EXPECT_EQ(CellText(3, 3), L"2");
+    EXPECT_EQ(CellText(1, 4),
+              L"LIRF copies differ in elevation by 7.0 m; shows LIRF over 1 lower copy");
+    EXPECT_EQ(CellText(3, 4),
+              L"LIRF copies differ in elevation by 7.0 m; LIRF hidden by LIRF Rome (priority 2)");
+
+    // The details pane follows the selection; a double-click on a hidden airport selects the area
+    // whose copy shows.
+    ListView_SetItemState(AreaList(), 3, LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
+    Pump();
+    const std::vector<std::wstring> details = Details();
+    ASSERT_GE(details.size(), 5u);
+    EXPECT_EQ(details[0].rfind(L"Files | 1 file, ", 0), 0u) << details[0].c_str();
+    EXPECT_EQ(details[3], L"    LIRF | 41.8003, 12.2389, 10.0 m: hidden by LIRF Rome (priority 2), "
+                          L"AF2_LIRF.bgl");
+    NMITEMACTIVATE activate{};
+    activate.hdr = {Control(kContentsListId), UINT_PTR(kContentsListId), UINT(LVN_ITEMACTIVATE)};
+    activate.iItem = 3;
+    SendMessageW(Editor(), WM_NOTIFY, kContentsListId, reinterpret_cast<LPARAM>(&activate));
+    Pump();
+    EXPECT_EQ(ListView_GetNextItem(AreaList(), -1, LVNI_SELECTED), 1);
+
+    // LIRF Rome off: Europe's copy shows, worked out from memory.
+    PressKey(AreaList(), VK_SPACE);
+    EXPECT_FALSE(window->Scanning());
+    EXPECT_EQ(CellText(3, 4), L"");
+    EXPECT_EQ(CellText(1, 4), L"");
+    ListView_SetItemState(AreaList(), -1, 0, LVIS_SELECTED);
+    ListView_SetItemState(AreaList(), 3, LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
+    Pump();
+    EXPECT_EQ(Details()[3], L"    LIRF | 41.8003, 12.2389, 10.0 m: this copy shows");
 }
 
 } // namespace
