@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -106,5 +107,7 @@ public:
 std::vector<AreaContents> ScanAreas(FileSystem& files, const std::vector<std::wstring>& areaFolders,
                                     ContentCache& cache, ScanObserver& observer);
 
-// The contents of one file at `path`, read through the file seam.
-BglContents ReadBglFile(FileSystem& files, const std::wstring& path, SystemError& error);
+// The contents of one file at `path`, read through the file seam, as large as `listedSize` when a
+// listing gave it (a file that is shorter now fails with error 38), else as its size now.
+BglContents ReadBglFile(FileSystem& files, const std::wstring& path, SystemError& error,
+                        std::optional<std::uint64_t> listedSize = std::nullopt);

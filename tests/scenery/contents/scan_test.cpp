@@ -69,7 +69,8 @@ TEST_F(Scan, ListsEachSceneryFolderOnceAndReadsItsFilesInLoadOrder) {
     EXPECT_TRUE(areas[2].files.empty());
     EXPECT_EQ(Count(recorded.calls, "ListFiles"), 3u);
     EXPECT_EQ(Count(recorded.calls, "OpenForReading"), 4u);
-    EXPECT_EQ(Count(recorded.calls, "ReadAt"), 4u) << "one read a file";
+    EXPECT_EQ(Count(recorded.calls, "Read"), 4u) << "one read a file";
+    EXPECT_EQ(Count(recorded.calls, "GetSize"), 0u) << "the listing gives the size";
 }
 
 TEST_F(Scan, TheCacheMakesAnUnchangedScanListFoldersOnly) {
