@@ -8,6 +8,7 @@
 #include "base/filesystem.h"
 #include "base/path.h"
 #include "base/widetext.h"
+#include "scenery/files/leftovers.h"
 
 namespace {
 
@@ -316,6 +317,7 @@ void SaveContentCache(FileSystem& files, const std::vector<std::wstring>& places
     for (size_t i = 0; i < places.size(); ++i) {
         if (i + 1 == places.size() && i != 0)
             files.CreateFolder(FolderOfPath(places[i])); // it may exist already
+        RemoveLeftoversOf(files, places[i]);             // what a killed write of it left
         if (cache.Save(files, places[i]) == 0)
             return;
     }
