@@ -103,7 +103,9 @@ public:
 // AreaKeys::FolderOf resolves them) hold: one listing of each area's scenery subfolder, found in
 // any letter case as Windows finds names, then each .bgl file there, taken from `cache` when its
 // size and last-write time are unchanged, else read (ReadBgl) and put in the cache. A folder or a
-// file that cannot be read is noted in its place and the scan goes on.
+// file that cannot be read is noted in its place and the scan goes on. It touches nothing but its
+// arguments, so a window may run it on a thread of its own, with a file system that may be called
+// from there (the real one may) and a cache that the window leaves alone meanwhile.
 std::vector<AreaContents> ScanAreas(FileSystem& files, const std::vector<std::wstring>& areaFolders,
                                     ContentCache& cache, ScanObserver& observer);
 
