@@ -170,7 +170,8 @@ public:
     }
 
     SystemError ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) override {
-        return List(folder, 0, [&](const WIN32_FIND_DATAW& found) {
+        // In large blocks, as ListEntries: a scenery folder may hold hundreds of files.
+        return List(folder, FIND_FIRST_EX_LARGE_FETCH, [&](const WIN32_FIND_DATAW& found) {
             if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
                 files.push_back(Entry(found));
         });

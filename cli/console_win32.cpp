@@ -43,10 +43,28 @@ bool IsModifierKey(WORD key) {
 
 class StandardStreams : public Console {
 public:
-    void Out(const std::wstring& line) override { WriteLine(STD_OUTPUT_HANDLE, line); }
-    void Err(const std::wstring& line) override { WriteLine(STD_ERROR_HANDLE, line); }
+    ~StandardStreams() override { FlushOut(); }
+
+    void Out(const std::wstring& line) override {
+        // Redirected results go out in blocks: a call each would cost more than the results of a
+        // long listing take to make.
+        const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+        DWORD mode = 0;
+        if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode)) {
+            WriteLine(STD_OUTPUT_HANDLE, line);
+            return;
+        }
+        pendingOut_ += ToUtf8(line + L"\r\n");
+        if (pendingOut_.size() >= 64 * 1024)
+            FlushOut();
+    }
+    void Err(const std::wstring& line) override {
+        FlushOut(); // in the order the lines were written
+        WriteLine(STD_ERROR_HANDLE, line);
+    }
 
     void Progress(const std::wstring& text) override {
+        FlushOut();
         const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
         DWORD mode = 0;
         if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
@@ -74,6 +92,7 @@ public:
     }
 
     void WaitForKey() override {
+        FlushOut();
         const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
         // A key pressed while the command ran would close the window before the message is read.
         FlushConsoleInputBuffer(input);
@@ -89,7 +108,17 @@ public:
     }
 
 private:
+    void FlushOut() {
+        if (pendingOut_.empty())
+            return;
+        DWORD written = 0;
+        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), pendingOut_.data(),
+                  static_cast<DWORD>(pendingOut_.size()), &written, nullptr);
+        pendingOut_.clear();
+    }
+
     size_t progressLength_ = 0;
+    std::string pendingOut_; // redirected results not written yet
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "base/filesystem.h"
 #include "base/path.h"
 #include "base/widetext.h"
+#include "scenery/files/leftovers.h"
 
 namespace {
 
@@ -24,8 +25,14 @@ public:
         while (size != 0) {
             std::uint32_t got = 0;
             const auto ask = static_cast<std::uint32_t>(std::min<std::size_t>(size, 1u << 30));
-            if (const SystemError error = files_.ReadAt(file_, offset, into, ask, got))
+            // Where the file stands already a plain read does, with fewer calls than a ranged one.
+            const SystemError error = offset == position_
+                                          ? files_.Read(file_, into, ask, got)
+                                          : files_.ReadAt(file_, offset, into, ask, got);
+            if (error != 0)
                 RaiseIoError(error);
+            if (offset == position_)
+                position_ += got;
             if (got == 0)
                 RaiseIoError(kErrorHandleEof); // it shrank while it was read
             into += got;
@@ -38,6 +45,7 @@ private:
     FileSystem& files_;
     FileHandle file_;
     std::uint64_t size_;
+    std::uint64_t position_ = 0; // where Read reads next
 };
 
 bool IsSceneryFile(std::wstring_view name) {
@@ -113,8 +121,9 @@ private:
     std::size_t at_ = 0;
 };
 
-std::uint64_t Checksum(const char* data, std::size_t size) {
-    std::uint64_t hash = 0xCBF29CE484222325ULL; // FNV-1a
+constexpr std::uint64_t kChecksumStart = 0xCBF29CE484222325ULL; // FNV-1a
+
+std::uint64_t Checksum(const char* data, std::size_t size, std::uint64_t hash = kChecksumStart) {
     for (std::size_t i = 0; i < size; ++i)
         hash = (hash ^ static_cast<unsigned char>(data[i])) * 0x100000001B3ULL;
     return hash;
@@ -216,7 +225,24 @@ bool ContentCache::Load(FileSystem& files, const std::wstring& path) {
 }
 
 SystemError ContentCache::Save(FileSystem& files, const std::wstring& path) const {
+    PendingFile file(files, path);
+    if (const SystemError error = file.Create(false))
+        return error;
+    // Written a block at a time, so that a large cache is never held twice in memory.
+    std::uint64_t checksum = kChecksumStart;
     CacheWriter out;
+    const auto flush = [&](bool last) -> SystemError {
+        std::string& bytes = out.Result();
+        if (!last && bytes.size() < (1u << 20))
+            return 0;
+        checksum = Checksum(bytes.data(), bytes.size(), checksum);
+        if (last)
+            out.Value(checksum);
+        const SystemError error =
+            file.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        bytes.clear();
+        return error;
+    };
     out.Bytes(kCacheMark, sizeof kCacheMark);
     std::uint32_t count = 0;
     for (const auto& [key, entry] : entries_)
@@ -229,21 +255,11 @@ SystemError ContentCache::Save(FileSystem& files, const std::wstring& path) cons
         out.Value(entry.size);
         out.Value(entry.lastWrite);
         WriteContents(out, entry.contents);
-    }
-    std::string& bytes = out.Result();
-    const std::uint64_t checksum = Checksum(bytes.data(), bytes.size());
-    out.Value(checksum);
-
-    PendingFile file(files, path);
-    if (const SystemError error = file.Create(false))
-        return error;
-    for (std::size_t at = 0; at < bytes.size();) {
-        const auto chunk =
-            static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size() - at, 1u << 24));
-        if (const SystemError error = file.Write(bytes.data() + at, chunk))
+        if (const SystemError error = flush(false))
             return error;
-        at += chunk;
     }
+    if (const SystemError error = flush(true))
+        return error;
     if (const SystemError error = file.Complete())
         return error;
     return file.PutInPlace();
@@ -301,17 +317,19 @@ void SaveContentCache(FileSystem& files, const std::vector<std::wstring>& places
     for (size_t i = 0; i < places.size(); ++i) {
         if (i + 1 == places.size() && i != 0)
             files.CreateFolder(FolderOfPath(places[i])); // it may exist already
+        RemoveLeftoversOf(files, places[i]);             // what a killed write of it left
         if (cache.Save(files, places[i]) == 0)
             return;
     }
 }
 
-BglContents ReadBglFile(FileSystem& files, const std::wstring& path, SystemError& error) {
+BglContents ReadBglFile(FileSystem& files, const std::wstring& path, SystemError& error,
+                        std::optional<std::uint64_t> listedSize) {
     error = 0;
     OpenFile file(files);
-    std::uint64_t size = 0;
+    std::uint64_t size = listedSize.value_or(0);
     if ((error = file.OpenForReading(path)) != 0 ||
-        (error = files.GetSize(file.Handle(), size)) != 0)
+        (!listedSize && (error = files.GetSize(file.Handle(), size)) != 0))
         return {};
     try {
         FileBglSource source(files, file.Handle(), size);
@@ -361,7 +379,7 @@ std::vector<AreaContents> ScanAreas(FileSystem& files, const std::vector<std::ws
             if (const BglContents* cached = cache.Find(path, file.size, file.lastWrite)) {
                 file.contents = *cached;
             } else {
-                file.contents = ReadBglFile(files, path, file.error);
+                file.contents = ReadBglFile(files, path, file.error, file.size);
                 if (file.error == 0)
                     cache.Put(path, file.size, file.lastWrite, file.contents);
             }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -102,9 +103,13 @@ public:
 // AreaKeys::FolderOf resolves them) hold: one listing of each area's scenery subfolder, found in
 // any letter case as Windows finds names, then each .bgl file there, taken from `cache` when its
 // size and last-write time are unchanged, else read (ReadBgl) and put in the cache. A folder or a
-// file that cannot be read is noted in its place and the scan goes on.
+// file that cannot be read is noted in its place and the scan goes on. It touches nothing but its
+// arguments, so a window may run it on a thread of its own, with a file system that may be called
+// from there (the real one may) and a cache that the window leaves alone meanwhile.
 std::vector<AreaContents> ScanAreas(FileSystem& files, const std::vector<std::wstring>& areaFolders,
                                     ContentCache& cache, ScanObserver& observer);
 
-// The contents of one file at `path`, read through the file seam.
-BglContents ReadBglFile(FileSystem& files, const std::wstring& path, SystemError& error);
+// The contents of one file at `path`, read through the file seam, as large as `listedSize` when a
+// listing gave it (a file that is shorter now fails with error 38), else as its size now.
+BglContents ReadBglFile(FileSystem& files, const std::wstring& path, SystemError& error,
+                        std::optional<std::uint64_t> listedSize = std::nullopt);

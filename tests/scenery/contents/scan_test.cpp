@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/path.h"
 #include "scenery/contents/librarycontents.h"
 #include "support/bglwriter.h"
 #include "support/faultyfilesystem.h"
@@ -69,7 +70,8 @@ TEST_F(Scan, ListsEachSceneryFolderOnceAndReadsItsFilesInLoadOrder) {
     EXPECT_TRUE(areas[2].files.empty());
     EXPECT_EQ(Count(recorded.calls, "ListFiles"), 3u);
     EXPECT_EQ(Count(recorded.calls, "OpenForReading"), 4u);
-    EXPECT_EQ(Count(recorded.calls, "ReadAt"), 4u) << "one read a file";
+    EXPECT_EQ(Count(recorded.calls, "Read"), 4u) << "one read a file";
+    EXPECT_EQ(Count(recorded.calls, "GetSize"), 0u) << "the listing gives the size";
 }
 
 TEST_F(Scan, TheCacheMakesAnUnchangedScanListFoldersOnly) {
@@ -146,6 +148,35 @@ TEST_F(Scan, AFileThatCannotBeReadIsNamedAndTheScanGoesOn) {
     EXPECT_EQ(areas[1].files[2].contents.airports.at(0).ident, "EGLL");
     EXPECT_EQ(cache.Size(), 3u) << "what could not be read is not cached";
     files_.Release(held);
+}
+
+TEST_F(Scan, EveryFailingCallIsNotedAndTheScanGoesOn) {
+    ContentCache unfaulted;
+    const std::vector<AreaContents> expected = ScanAll(files_, unfaulted);
+    ForEachFailingCall(
+        kErrorSharingViolation, [&]() -> FileSystem& { return files_; },
+        [&](FileSystem& files) {
+            ContentCache cache;
+            const std::vector<AreaContents> areas = ScanAll(files, cache);
+            for (size_t i = 0; i < areas.size(); ++i) {
+                if (areas[i].error != 0)
+                    continue; // its listing failed: the area is named, and none of its files
+                ASSERT_EQ(Names(areas[i]), Names(expected[i]));
+                for (size_t f = 0; f < areas[i].files.size(); ++f)
+                    if (areas[i].files[f].error == 0)
+                        EXPECT_EQ(areas[i].files[f].contents, expected[i].files[f].contents);
+                    else
+                        EXPECT_EQ(
+                            cache.Find(JoinPath(areas[i].sceneryFolder, areas[i].files[f].name),
+                                       areas[i].files[f].size, areas[i].files[f].lastWrite),
+                            nullptr)
+                            << "a file that failed is not cached";
+            }
+        },
+        [&](const FaultRun& run) {
+            EXPECT_EQ(run.message, "") << "nothing is raised";
+            EXPECT_EQ(files_.OpenHandles(), 0u) << "every file is closed";
+        });
 }
 
 TEST_F(Scan, TheObserverHearsProgressAndCanStop) {
