@@ -11,7 +11,7 @@
 #include <set>
 
 #include "base/error.h"
-#include "ui/win32helpers.h"
+#include "ui/shared/win32helpers.h"
 
 namespace {
 
