@@ -186,17 +186,7 @@ AreaRow EditorState::Row(std::size_t row) const {
 }
 
 std::vector<AreaRow> EditorState::ActiveAreas() const {
-    std::vector<AreaRow> areas;
-    const FileView* view = session_->fileView.get();
-    if (!view)
-        return areas;
-    for (std::size_t position = 0; position < view->order.size(); ++position) {
-        const std::size_t area = view->order[position];
-        if (view->document.IsActive(area))
-            areas.push_back({true, position + 1, FromAnsi(view->document.Title(area)),
-                             FromAnsi(view->document.Local(area)), view->problems[area]});
-    }
-    return areas;
+    return session_->fileView ? session_->fileView->ActiveAreas() : std::vector<AreaRow>();
 }
 
 const std::wstring& EditorState::Filter() const {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -370,6 +372,44 @@ TEST(LandTest, TheWorldsLandIsAllThere) {
     }
 }
 
+// A ring larger than the view is cut to it, with a margin of 2 pixels: zoomed in on its middle,
+// a square continent is the view's rectangle.
+TEST(LandTest, ProjectingCutsRingsToTheView) {
+    Land land;
+    land.points = {{-5000, -4000}, {5000, -4000}, {5000, 4000}, {-5000, 4000}};
+    land.rings = {LandRing{0, 4, {-5000, -4000}, {5000, 4000}}};
+    WorldMap map = Map();
+    map.ZoomAt(map.ToView({0, 0}), 10);
+    ProjectedLand projected;
+    map.ProjectLand(land, projected);
+    ASSERT_EQ(projected.counts, std::vector<std::int32_t>{4});
+    std::set<std::pair<std::int32_t, std::int32_t>> corners;
+    for (const ProjectedLand::Point& point : projected.points)
+        corners.insert({point.x, point.y});
+    EXPECT_EQ(corners, (std::set<std::pair<std::int32_t, std::int32_t>>{
+                           {-2, -2}, {722, -2}, {722, 362}, {-2, 362}}));
+
+    // Zoomed out, only the world's edge cuts it: its corners are its own.
+    map.Home();
+    map.ProjectLand(land, projected);
+    corners.clear();
+    for (const ProjectedLand::Point& point : projected.points)
+        corners.insert({point.x, point.y});
+    EXPECT_EQ(corners, (std::set<std::pair<std::int32_t, std::int32_t>>{
+                           {260, 100}, {460, 100}, {460, 260}, {260, 260}}));
+
+    // The world's land zoomed in on Europe: nothing beyond the margin.
+    map.ZoomAt(map.ToView({48, 10}), 16);
+    map.ProjectLand(WorldLand(), projected);
+    ASSERT_FALSE(projected.points.empty());
+    for (const ProjectedLand::Point& point : projected.points) {
+        EXPECT_GE(point.x, -2);
+        EXPECT_LE(point.x, 722);
+        EXPECT_GE(point.y, -2);
+        EXPECT_LE(point.y, 362);
+    }
+}
+
 TEST(LandTest, ProjectingLeavesOutWhatIsOutOfViewOrOnOnePixel) {
     const Land& land = WorldLand();
     WorldMap map = Map();
@@ -381,8 +421,8 @@ TEST(LandTest, ProjectingLeavesOutWhatIsOutOfViewOrOnOnePixel) {
         total += std::size_t(count);
     }
     EXPECT_EQ(total, projected.points.size());
-    EXPECT_LT(projected.points.size(), land.points.size() / 2)
-        << "at 2 pixels a degree most points share a pixel";
+    EXPECT_LT(projected.points.size(), land.points.size() / 4)
+        << "at 2 pixels a degree most points are within a pixel of the one before";
     EXPECT_GT(projected.counts.size(), 50u);
 
     // Over the open Pacific east of New Zealand, zoomed in: no ring comes near.

@@ -45,6 +45,7 @@ private:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     bool Key(WPARAM key);
+    void PlaceBesideOwner();
     void ApplyDpi(unsigned dpi);
     void Layout();
     void Paint();

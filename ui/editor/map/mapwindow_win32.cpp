@@ -100,10 +100,33 @@ void MapWindow::Show() {
         shownOnce_ = true;
         map_.Home();
         stale_ = true;
+        PlaceBesideOwner();
     }
     ShowWindow(window_, IsIconic(window_) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(window_);
     SetFocus(window_);
+}
+
+void MapWindow::PlaceBesideOwner() {
+    const HWND owner = GetWindow(window_, GW_OWNER);
+    if (!owner || !IsWindowVisible(owner) || IsIconic(owner))
+        return;
+    RECT ownerRect, own;
+    GetWindowRect(owner, &ownerRect);
+    GetWindowRect(window_, &own);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    const int width = own.right - own.left, height = own.bottom - own.top;
+    // To the right of the editor where the screen has room, else over its right part, so that
+    // the list stays in sight.
+    const int x = ownerRect.right + width <= work.right
+                      ? ownerRect.right
+                      : std::max<int>(work.left, work.right - width);
+    const int y =
+        std::clamp<int>(ownerRect.top, work.top, std::max<int>(work.top, work.bottom - height));
+    SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool MapWindow::Visible() const {

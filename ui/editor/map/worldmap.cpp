@@ -59,6 +59,59 @@ private:
     std::vector<std::vector<int>> spans_;
 };
 
+// Pixels beyond the view (and the world) that the land is drawn to.
+constexpr double kClipMargin = 2;
+
+struct ClipBox {
+    double left, top, right, bottom;
+};
+
+// Cuts `ring` to the part of it on the side of one of the box's edges where `inside` holds
+// (Sutherland and Hodgman's way: a closed ring stays closed, running along the edge where it was
+// cut); `cross` gives where an edge of the ring crosses the box's edge.
+template <typename Inside, typename Cross>
+void ClipEdge(std::vector<ViewPoint>& ring, std::vector<ViewPoint>& spare, Inside inside,
+              Cross cross) {
+    spare.clear();
+    if (ring.empty())
+        return;
+    ViewPoint previous = ring.back();
+    bool previousInside = inside(previous);
+    for (const ViewPoint& point : ring) {
+        const bool pointInside = inside(point);
+        if (pointInside != previousInside)
+            spare.push_back(cross(previous, point));
+        if (pointInside)
+            spare.push_back(point);
+        previous = point;
+        previousInside = pointInside;
+    }
+    ring.swap(spare);
+}
+
+// Cuts `ring` to `box`, so that a ring far larger than the view (a continent zoomed in on) costs
+// the drawing only what shows. `spare` is room to work in.
+void ClipRing(const ClipBox& box, std::vector<ViewPoint>& ring, std::vector<ViewPoint>& spare) {
+    const auto atX = [](double x) {
+        return [x](ViewPoint a, ViewPoint b) {
+            return ViewPoint{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)};
+        };
+    };
+    const auto atY = [](double y) {
+        return [y](ViewPoint a, ViewPoint b) {
+            return ViewPoint{a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y};
+        };
+    };
+    ClipEdge(
+        ring, spare, [&](ViewPoint p) { return p.x >= box.left; }, atX(box.left));
+    ClipEdge(
+        ring, spare, [&](ViewPoint p) { return p.x <= box.right; }, atX(box.right));
+    ClipEdge(
+        ring, spare, [&](ViewPoint p) { return p.y >= box.top; }, atY(box.top));
+    ClipEdge(
+        ring, spare, [&](ViewPoint p) { return p.y <= box.bottom; }, atY(box.bottom));
+}
+
 } // namespace
 
 double WorldMap::HomeScale() const {
@@ -209,22 +262,37 @@ std::wstring WorldMap::Describe(std::size_t index) const {
 void WorldMap::ProjectLand(const Land& land, ProjectedLand& out) const {
     out.points.clear();
     out.counts.clear();
-    // The view in hundredths of a degree, as the rings' boxes are.
-    const double west = (left_ - 180) * 100, east = (left_ + width_ / scale_ - 180) * 100;
-    const double north = (90 - top_) * 100, south = (90 - top_ - height_ / scale_) * 100;
+    // Drawn within the view and the world, with a margin that keeps the edges the clipping adds
+    // (and the pen that strokes them) out of sight.
+    const ViewPoint northWest = ToView({90, -180}), southEast = ToView({-90, 180});
+    const ClipBox clip{std::max(northWest.x, 0.0) - kClipMargin,
+                       std::max(northWest.y, 0.0) - kClipMargin,
+                       std::min(southEast.x, double(width_)) + kClipMargin,
+                       std::min(southEast.y, double(height_)) + kClipMargin};
     const double perUnit = scale_ / 100;
     const double originX = (left_ - 180) * 100, originY = (90 - top_) * 100;
-    const auto project = [&](const LandRing& ring, double shift) {
-        if (ring.most.longitude + shift < west || ring.least.longitude + shift > east ||
-            ring.most.latitude < south || ring.least.latitude > north)
+    std::vector<ViewPoint> ring, spare;
+    const auto project = [&](const LandRing& bounds, double shift) {
+        const double least = (bounds.least.longitude + shift - originX) * perUnit;
+        const double most = (bounds.most.longitude + shift - originX) * perUnit;
+        const double top = (originY - bounds.most.latitude) * perUnit;
+        const double bottom = (originY - bounds.least.latitude) * perUnit;
+        if (most < clip.left || least > clip.right || bottom < clip.top || top > clip.bottom)
             return;
-        const std::size_t start = out.points.size();
-        for (std::size_t i = ring.first; i < ring.first + ring.count; ++i) {
+        ring.clear();
+        for (std::size_t i = bounds.first; i < bounds.first + bounds.count; ++i) {
             const LandPoint& point = land.points[i];
-            const ProjectedLand::Point pixel{Round((point.longitude + shift - originX) * perUnit),
-                                             Round((originY - point.latitude) * perUnit)};
-            if (out.points.size() > start && out.points.back().x == pixel.x &&
-                out.points.back().y == pixel.y)
+            ring.push_back({(point.longitude + shift - originX) * perUnit,
+                            (originY - point.latitude) * perUnit});
+        }
+        if (least < clip.left || most > clip.right || top < clip.top || bottom > clip.bottom)
+            ClipRing(clip, ring, spare);
+        // Each point a pixel away at least from the one kept before it.
+        const std::size_t start = out.points.size();
+        for (const ViewPoint& point : ring) {
+            const ProjectedLand::Point pixel{Round(point.x), Round(point.y)};
+            if (out.points.size() > start && std::abs(out.points.back().x - pixel.x) <= 1 &&
+                std::abs(out.points.back().y - pixel.y) <= 1)
                 continue;
             out.points.push_back(pixel);
         }
@@ -235,13 +303,13 @@ void WorldMap::ProjectLand(const Land& land, ProjectedLand& out) const {
         }
         out.counts.push_back(std::int32_t(count));
     };
-    for (const LandRing& ring : land.rings) {
-        project(ring, 0);
+    for (const LandRing& bounds : land.rings) {
+        project(bounds, 0);
         // A ring across the antimeridian, again on the map's other side.
-        if (ring.most.longitude > 18000)
-            project(ring, -36000);
-        if (ring.least.longitude < -18000)
-            project(ring, 36000);
+        if (bounds.most.longitude > 18000)
+            project(bounds, -36000);
+        if (bounds.least.longitude < -18000)
+            project(bounds, 36000);
     }
 }
 

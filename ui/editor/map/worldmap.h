@@ -57,9 +57,9 @@ struct PixelBuffer {
 };
 
 // The land's rings in view pixels, for a polygon call: the points ring after ring, and each
-// ring's point count. Points that fall on the pixel of the one before are left out, and rings out
-// of view or smaller than a pixel. Rings across the antimeridian reach past the world's edge: the
-// window clips the drawing to the world.
+// ring's point count. Each ring is cut to the view and the world, with a margin of 2 pixels, and
+// keeps only points a pixel or more from the one before; rings out of view or smaller than a
+// pixel are left out. Drawn filled, with alternate filling, they give the land exactly.
 struct ProjectedLand {
     struct Point {
         std::int32_t x, y; // laid out as Win32's POINT
