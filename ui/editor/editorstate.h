@@ -70,12 +70,18 @@ struct EditorOperations {
     std::function<void(const std::wstring& folder, std::size_t entry)> restoreHistory;
 };
 
+// The programs holding a file open, by their names (ProgramsHoldingFile).
+using ProgramsHolding = std::function<std::vector<std::wstring>(const std::wstring& path)>;
+
 // The operations on the file system `files`, all but locateSimulatorFolder, which the program
 // sets.
 // `now` gives the local time a new history entry is named by (HistoryTimeOf); without it the
-// entries take the first times after the newest one.
+// entries take the first times after the newest one. `holding` names the program that holds a
+// file an operation could not change; without it, or when it names none, the message says
+// "another program".
 EditorOperations FileEditorOperations(FileSystem& files,
-                                      std::function<std::uint64_t()> now = nullptr);
+                                      std::function<std::uint64_t()> now = nullptr,
+                                      ProgramsHolding holding = nullptr);
 
 // The answers to "Save the changes to Europe.cbi?".
 enum class UnsavedEditsAnswer { Save, DontSave, Cancel };
