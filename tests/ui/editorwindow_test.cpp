@@ -279,4 +279,69 @@ TEST_F(EditorWindowTest, SpaceAndCtrlSChangeOnlyThatAreasActiveLine) {
     EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
 }
 
+// Maximised and restored, every control is drawn anew where it now stands; at its least size at
+// every DPI the layout stays intact (OpensWithItsLayoutIntact).
+TEST_F(EditorWindowTest, MaximisedOrRestoredEveryControlIsDrawnAnew) {
+    Open();
+    for (const int show : {SW_MAXIMIZE, SW_RESTORE}) {
+        SCOPED_TRACE(show == SW_MAXIMIZE ? "maximised" : "restored");
+        UpdateWindow(Editor());
+        for (HWND child = GetWindow(Editor(), GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT))
+            UpdateWindow(child);
+        ShowWindow(Editor(), show);
+        // Before the window paints: each control has all it shows to draw again.
+        for (HWND child = GetWindow(Editor(), GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            RECT update{}, inside{};
+            GetClientRect(child, &inside);
+            if (IsRectEmpty(&inside))
+                continue;
+            EXPECT_TRUE(GetUpdateRect(child, &update, FALSE)) << GetDlgCtrlID(child);
+            EXPECT_TRUE(EqualRect(&update, &inside)) << GetDlgCtrlID(child);
+        }
+        Pump();
+        ExpectLayoutIntact(Editor(), DpiOf(Editor()));
+    }
+}
+
+// Dragging rows shows the list's insertion mark where they would land, and dropping them there
+// moves them and takes the mark away.
+TEST_F(EditorWindowTest, DraggingShowsTheInsertionMarkWhereTheRowsWouldLand) {
+    Open();
+    SelectFile(L"Europe.cbi");
+    ASSERT_EQ(CellText(0, 1), L"Channel Islands Mesh");
+    ListView_SetItemState(AreaList(), 0, LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
+    NMLISTVIEW begin{};
+    begin.hdr = {AreaList(), UINT_PTR(kAreaListId), UINT(LVN_BEGINDRAG)};
+    SendMessageW(Editor(), WM_NOTIFY, kAreaListId, reinterpret_cast<LPARAM>(&begin));
+    // Over the lower half of the third row: the rows would land below it.
+    RECT third{};
+    ListView_GetItemRect(AreaList(), 2, &third, LVIR_BOUNDS);
+    POINT at{third.left + 40, third.bottom - 2};
+    MapWindowPoints(AreaList(), Editor(), &at, 1);
+    SendMessageW(Editor(), WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    // The mark is drawn as a line at the top of the fourth row; Windows also holds it as the
+    // list's own insertion mark (Wine's list keeps none).
+    UpdateWindow(AreaList());
+    RECT fourth{};
+    ListView_GetItemRect(AreaList(), 3, &fourth, LVIR_BOUNDS);
+    const HDC dc = GetDC(AreaList());
+    EXPECT_EQ(GetPixel(dc, fourth.left + 60, fourth.top), GetSysColor(COLOR_HOTLIGHT));
+    ReleaseDC(AreaList(), dc);
+    LVINSERTMARK mark{sizeof mark, 0, -1, 0};
+    if (ListView_GetInsertMark(AreaList(), &mark)) {
+        EXPECT_EQ(mark.iItem, 3);
+        EXPECT_EQ(mark.dwFlags & LVIM_AFTER, 0u);
+    }
+    SendMessageW(Editor(), WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    Pump();
+    if (ListView_GetInsertMark(AreaList(), &mark)) {
+        EXPECT_EQ(mark.iItem, -1);
+    }
+    EXPECT_EQ(CellText(2, 1), L"Channel Islands Mesh");
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+}
+
 } // namespace

@@ -88,6 +88,10 @@ private:
     void CreateControls();
     void ApplyDpi(unsigned dpi);
     void Layout();
+    struct Measures;
+    Measures Measure() const;
+    // The least client area that holds every control, at the window's DPI and font.
+    SIZE LeastClientSize() const;
     // Runs a handler, then shows the state; catches everything.
     void Run(const std::function<void()>& handler) noexcept;
     void ShowState();
@@ -134,6 +138,7 @@ private:
     bool showing_ = false;   // setting a control's text must not run a handler
     bool resetRows_ = false; // the rows are new: the selection and the scroll position go
     bool endsProgram_ = false;
+    bool maximized_ = false;
     // Alt+Up or Alt+Down ran a command: releasing Alt must not then open the window's menu, as
     // the system takes Alt for pressed alone when the key with it never reached it.
     bool altKeyTaken_ = false;
