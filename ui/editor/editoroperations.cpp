@@ -116,8 +116,8 @@ EditorOperations FileEditorOperations(FileSystem& files, std::function<std::uint
         return now ? now() : std::uint64_t(0);
     };
     EditorOperations operations;
-    operations.readFile = [&files](const std::wstring& path) {
-        return ReadWholeFile(files, path);
+    operations.readFile = [&files, holding](const std::wstring& path) {
+        return NamingHolder(holding, {path}, [&] { return ReadWholeFile(files, path); });
     };
     operations.stampFile = [&files](const std::wstring& path) {
         return StampOf(files, path);
@@ -129,10 +129,11 @@ EditorOperations FileEditorOperations(FileSystem& files, std::function<std::uint
     };
     // As the console program switches: refused while a NewScenery.cfg waits, and every file it
     // replaces or drops kept in the history first.
-    operations.install = [&files, historyNow, holding](const std::wstring& folder,
-                                                       const std::wstring& libraryPath,
-                                                       bool dropUnsavedAreas) {
-        RefuseWhileNewSceneryWaits(files, folder);
+    operations.install = [&files, historyNow,
+                          holding](const std::wstring& folder, const std::wstring& libraryPath,
+                                   bool dropUnsavedAreas, bool evenWhileNewSceneryWaits) {
+        if (!evenWhileNewSceneryWaits)
+            RefuseWhileNewSceneryWaits(files, folder);
         const SimulatorFiles simulator(folder);
         return NamingHolder(holding, {simulator.Config(), simulator.Backup(), libraryPath}, [&] {
             HistoryKeeping history(files, folder, historyNow());
@@ -157,17 +158,19 @@ EditorOperations FileEditorOperations(FileSystem& files, std::function<std::uint
             std::wstring what = entry.library.empty() ? L"no library" : entry.library;
             if (const std::wstring unsaved = DescribeUnsavedAreas(entry); !unsaved.empty())
                 what += L", " + unsaved;
-            rows.push_back({FormatHistoryTime(entry.made), what, entry.areas});
+            rows.push_back({FormatHistoryTime(entry.made), what, entry.areas, entry.path});
         }
         return rows;
     };
-    operations.restoreHistory = [&files, historyNow, holding](const std::wstring& folder,
-                                                              std::size_t entry) {
-        RefuseWhileNewSceneryWaits(files, folder);
+    operations.restoreHistory = [&files, historyNow,
+                                 holding](const std::wstring& folder, std::size_t entry,
+                                          bool dropUnsavedAreas, bool evenWhileNewSceneryWaits) {
+        if (!evenWhileNewSceneryWaits)
+            RefuseWhileNewSceneryWaits(files, folder);
         const SimulatorFiles simulator(folder);
         NamingHolder(holding, {simulator.Config(), simulator.Backup()}, [&] {
             HistoryKeeping history(files, folder, historyNow());
-            RestoreHistoryEntry(files, folder, entry + 1, /*dropUnsavedAreas=*/false, &history);
+            RestoreHistoryEntry(files, folder, entry + 1, dropUnsavedAreas, &history);
             PruneHistory(files, folder);
         });
     };

@@ -13,6 +13,7 @@
 #include "base/widetext.h"
 #include "scenery/files/installed.h"
 #include "scenery/files/library.h"
+#include "scenery/files/newscenery.h"
 #include "scenery/files/simulatorfiles.h"
 #include "scenery/files/unsaved.h"
 #include "scenery/format/document.h"
@@ -56,6 +57,43 @@ std::optional<long long> LayerOf(std::string_view value) {
     return number;
 }
 
+// `text` without the blanks (and a CR) around it.
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool SameAsciiIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return (x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x) ==
+                      (y >= 'A' && y <= 'Z' ? y - 'A' + 'a' : y);
+           });
+}
+
+// Whether an area's section says Required=TRUE, the last Required= counting, as FS9 reads it.
+bool IsRequired(std::string_view section) {
+    bool required = false;
+    for (std::size_t start = 0; start < section.size();) {
+        const std::size_t end = std::min(section.find('\n', start), section.size());
+        const std::string_view line = section.substr(start, end - start);
+        start = end + 1;
+        const std::size_t equals = line.find('=');
+        if (equals != std::string_view::npos &&
+            SameAsciiIgnoringCase(Trimmed(line.substr(0, equals)), "required"))
+            required = SameAsciiIgnoringCase(Trimmed(line.substr(equals + 1)), "true");
+    }
+    return required;
+}
+
+// A file name without its extension: "Europe" for "Europe.cbi".
+std::wstring_view StemOf(std::wstring_view name) {
+    const std::size_t dot = name.rfind(L'.');
+    return dot == std::wstring_view::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
 bool IsAscii(std::wstring_view text) {
     return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; });
 }
@@ -73,11 +111,18 @@ bool HoldsFolded(std::basic_string_view<Char> text, std::wstring_view folded) {
     return found != text.end() || folded.empty();
 }
 
-// Runs a handler's work, and shows what it raised instead of letting it reach the window.
+// Runs a handler's work, and shows what it raised instead of letting it reach the window. A file
+// that another program may hold is said to be held by "another program", where the console
+// program's words name the simulator and the editor, this very window.
 template <typename Work> bool Guarded(EditorDesktop& desktop, Work work) {
     try {
         work();
         return true;
+    } catch (const FileError& error) {
+        desktop.ShowError(ErrorBoxText(
+            FromUtf8(MayBeHeldOpen(error.Number())
+                         ? HeldFileMessage(error.Doing(), error.Number(), std::string())
+                         : std::string(error.what()))));
     } catch (const Error& error) {
         desktop.ShowError(ErrorBoxText(FromUtf8(error.what())));
     } catch (const std::exception& error) {
@@ -99,6 +144,8 @@ std::wstring EditorFile::Label() const {
     case EditorFileKind::Library:
         break;
     }
+    if (gone)
+        return name + L" (not on disk)";
     return installed ? name + L" (installed)" : name;
 }
 
@@ -352,15 +399,24 @@ public:
     Impl(EditorDesktop& desktop, EditorOperations operations, FileSystem& files)
         : desktop(desktop), operations(std::move(operations)), files(files) {}
 
-    // The folder's files and status, read whole before anything the window shows changes.
-    FolderView ReadFolder(const std::wstring& folder) const {
+    // The folder's files and status, read whole before anything the window shows changes. With
+    // `facts` of the same folder, the areas keep their identities, so that a shown file stays
+    // shown as it is.
+    FolderView ReadFolder(const std::wstring& folder,
+                          std::shared_ptr<AreaFacts> facts = nullptr) const {
         FolderView view;
         view.folder = folder;
-        view.facts = std::make_shared<AreaFacts>(folder);
+        view.facts = facts ? facts : std::make_shared<AreaFacts>(folder);
         if (folder.empty()) {
             view.status = L"No simulator folder: choose FS9's folder with Browse";
             return view;
         }
+        std::uint32_t attributes = 0;
+        const SystemError lookup = files.GetAttributes(folder, attributes);
+        if (lookup == kErrorFileNotFound || lookup == kErrorPathNotFound)
+            throw Error(ToUtf8(L"The folder " + folder + L" does not exist"));
+        if (lookup == 0 && !(attributes & kAttributeDirectory))
+            throw Error(ToUtf8(folder + L" is a file, not a folder"));
         std::vector<std::wstring> libraries;
         NamingFile("Cannot list the folder " + ToUtf8(folder),
                    [&] { libraries = ListLibraries(files, folder); });
@@ -384,16 +440,26 @@ public:
             view.files.push_back(
                 {EditorFileKind::NewSceneryCfg, std::wstring(kNewConfigName), false});
 
+        // Only after everything is read: the facts may be the shown ones.
+        const auto clearNoLibraryHolds = [&] {
+            std::fill(view.facts->noLibraryHolds.begin(), view.facts->noLibraryHolds.end(), false);
+        };
         if (!hasConfig) {
+            clearNoLibraryHolds();
             view.status = folder + L" holds no scenery.cfg: Wrong FS Folder";
         } else if (installed) {
+            clearNoLibraryHolds();
             view.status = L"scenery.cfg is " + *installed;
         } else {
             std::vector<KeyedArea> unsaved;
             NamingFile("Cannot check which areas of " + ToUtf8(config) + " the libraries hold",
                        [&] { unsaved = FindUnsavedAreas(files, folder, {}); });
+            std::vector<std::uint32_t> ids;
             for (const KeyedArea& area : unsaved)
-                view.facts->noLibraryHolds[view.facts->IdOfKey(area.key)] = true;
+                ids.push_back(view.facts->IdOfKey(area.key));
+            clearNoLibraryHolds();
+            for (const std::uint32_t id : ids)
+                view.facts->noLibraryHolds[id] = true;
             view.status = unsaved.empty()
                               ? L"scenery.cfg is no library, but every area it holds is in one"
                               : L"scenery.cfg is no library: " +
@@ -447,6 +513,73 @@ public:
         Show(std::move(view), index);
     }
 
+    // Shows `view` with the shown file kept as it is in memory, as the file `index` of it.
+    void KeepShown(FolderView view, std::size_t index) {
+        const bool sameFiles = view.files == folderView.files;
+        fileView->file = view.files[index];
+        folderView = std::move(view);
+        fileView->Arrange(filter); // which areas no library holds may have changed
+        selected = index;
+        if (!sameFiles)
+            ++filesRevision;
+    }
+
+    void Refresh() {
+        if (folderView.folder.empty())
+            return;
+        if (!fileView) {
+            FolderView view = ReadFolder(folderView.folder);
+            std::optional<std::size_t> first;
+            if (!view.files.empty())
+                first = 0;
+            Show(std::move(view), first);
+            return;
+        }
+        FolderView view = ReadFolder(folderView.folder, fileView->facts);
+        const std::wstring name = fileView->file.name;
+        std::optional<std::size_t> index = IndexOf(view, name);
+        const FileStamp now = operations.stampFile(fileView->path);
+        if (index && now == fileView->stamp) {
+            KeepShown(std::move(view), *index);
+            return;
+        }
+        if (!Modified()) {
+            // Read again as it is now, or the first file when it is gone.
+            if (!index && !view.files.empty())
+                index = 0;
+            Show(std::move(view), index);
+            return;
+        }
+        if (!now.exists || !index) {
+            // Kept with its edits, listed as gone, for Save to write it back under its name.
+            EditorFile gone = fileView->file;
+            gone.gone = true;
+            gone.installed = false;
+            view.files.push_back(gone);
+            const std::size_t last = view.files.size() - 1;
+            KeepShown(std::move(view), last);
+            notice = name + L" was deleted or renamed outside the editor; Save writes it back";
+            return;
+        }
+        KeepShown(std::move(view), *index);
+        switch (desktop.AskChangedOnDisk(
+            name + L" changed on disk, and your changes to it are not saved yet. Read it again "
+                   L"and lose your changes, save them as a new library, or keep them (Save then "
+                   L"writes them over the change)?")) {
+        case ChangedOnDiskAnswer::ReadAgain:
+            Show(folderView, selected);
+            notice = L"Read " + name + L" again";
+            break;
+        case ChangedOnDiskAnswer::SaveAs:
+            SaveLibraryAs();
+            break;
+        case ChangedOnDiskAnswer::Keep:
+            fileView->stamp = now;
+            notice = L"Kept your changes to " + name + L"; Save writes them over the change";
+            break;
+        }
+    }
+
     bool Modified() const { return fileView && !fileView->steps.empty(); }
 
     // Before the edits could be lost: Save, Don't Save (which drops them) or Cancel. True to go
@@ -468,19 +601,51 @@ public:
         return false;
     }
 
-    // Writes the library; when it changed on disk, offers to read it again. True once saved.
+    // Writes the library. When it is read-only, offers Save As; when it changed on disk, asks
+    // what to do; when it is gone, says so and writes it back. True once saved.
     bool SaveNow() {
         FileView& shown = *fileView;
         const std::wstring name = shown.file.name;
-        const std::optional<FileStamp> written =
+        std::uint32_t attributes = 0;
+        if (IsFile(files, shown.path, &attributes) && (attributes & kAttributeReadOnly)) {
+            // Checked here, as Wine lets its owner write a read-only file.
+            if (!desktop.Confirm(name + L" is read-only, so Save cannot change it. Save your "
+                                        L"library under another name?"))
+                return false;
+            return SaveLibraryAs();
+        }
+        std::optional<FileStamp> written =
             operations.writeFile(shown.path, shown.document.Text(), shown.stamp);
         if (!written) {
-            if (desktop.AskReload(name + L" changed on disk since it was read, so it was not "
-                                         L"saved. Read it again? Your changes are then lost.")) {
-                Reread();
-                notice = L"Read " + name + L" again";
+            const FileStamp now = operations.stampFile(shown.path);
+            if (now.exists) {
+                switch (desktop.AskChangedOnDisk(
+                    name + L" changed on disk since it was read, so it was not saved. Read it "
+                           L"again and lose your changes, save them as a new library, or keep "
+                           L"them (Save then writes them over the change)?")) {
+                case ChangedOnDiskAnswer::ReadAgain:
+                    fileView->steps.clear();
+                    Reread();
+                    notice = L"Read " + name + L" again";
+                    return false;
+                case ChangedOnDiskAnswer::SaveAs:
+                    return SaveLibraryAs();
+                case ChangedOnDiskAnswer::Keep:
+                    shown.stamp = now;
+                    notice =
+                        L"Kept your changes to " + name + L"; Save writes them over the change";
+                    return false;
+                }
             }
-            return false;
+            if (!desktop.Confirm(name + L" is no longer in " + folderView.folder +
+                                 L": another program deleted or renamed it. Save writes your "
+                                 L"library there again as " +
+                                 name + L"."))
+                return false;
+            written = operations.writeFile(shown.path, shown.document.Text(), FileStamp{});
+            if (!written)
+                throw Error("Cannot save " + ToUtf8(shown.path) +
+                            ": another program wrote it meanwhile");
         }
         shown.stamp = *written;
         shown.original = shown.document;
@@ -677,49 +842,91 @@ public:
         return std::pair{path, stamp};
     }
 
+    // While a NewScenery.cfg waits: explains it and asks whether to switch anyway. No value
+    // when the player cancels, else whether the switch goes on past it.
+    std::optional<bool> AskPastWaitingNewScenery() {
+        if (!NewSceneryWaits(files, folderView.folder))
+            return false;
+        if (!desktop.AskSwitchAnyway(ExplainWaitingNewScenery()))
+            return std::nullopt;
+        return true;
+    }
+
+    // Past FS9's active areas: says which areas FS9 may then leave out, as the footer counts
+    // them, and asks whether to install all the same.
+    bool AskPastMostActiveAreas() {
+        const FileView& view = *fileView;
+        if (view.active <= std::size_t(kMostActiveAreas))
+            return true;
+        std::vector<std::wstring> lines;
+        for (const std::uint32_t area : view.order)
+            if (view.document.IsActive(area) && !IsRequired(view.document.Section(area)))
+                lines.push_back(L"\"" + Widened(view.document.Title(area)) + L"\" (" +
+                                Widened(view.document.Local(area)) + L")");
+        return desktop.AskTooManyActive(
+            view.file.name + L" has " + std::to_wstring(view.active) +
+                L" active areas, more than the " + std::to_wstring(kMostActiveAreas) +
+                L" FS9 is reported to load. FS9 then ignores their order and loads for certain "
+                L"only the areas marked Required=TRUE: it may leave out any of these " +
+                std::to_wstring(lines.size()) + L".",
+            lines);
+    }
+
+    // The guard before a switch: asks about the areas of scenery.cfg that no library other than
+    // `keeping` holds. No value when the player cancels, else whether they may be dropped.
+    std::optional<bool> AskGuard(const std::wstring& keeping, GuardFor what,
+                                 const std::wstring& switching) {
+        const std::wstring& folder = folderView.folder;
+        std::vector<KeyedArea> unsaved;
+        NamingFile("Cannot check which areas of " + ToUtf8(SimulatorFiles(folder).Config()) +
+                       " the libraries hold",
+                   [&] { unsaved = FindUnsavedAreas(files, folder, keeping); });
+        if (unsaved.empty())
+            return false;
+        std::vector<std::wstring> lines;
+        for (const KeyedArea& area : unsaved)
+            lines.push_back(DescribeArea(area));
+        const std::wstring text =
+            L"scenery.cfg holds " +
+            Counted(unsaved.size(), L"area that no library holds", L"areas that no library holds") +
+            L". " + switching + L" would take " + (lines.size() == 1 ? L"it" : L"them") +
+            L" out of scenery.cfg.";
+        switch (desktop.AskGuard(text, lines, what)) {
+        case GuardAnswer::AddToLibrary:
+            if (what != GuardFor::Install || !AddUnsaved(unsaved))
+                return std::nullopt;
+            return false;
+        case GuardAnswer::SaveAsNewLibrary: {
+            const auto target = AskNewLibrary(L"Saved scenery");
+            if (!target)
+                return std::nullopt;
+            if (operations.saveSceneryAsLibrary(folder, target->first, target->second.exists) !=
+                SaveOutcome::Saved)
+                throw Error("Cannot save scenery.cfg as " + ToUtf8(target->first));
+            return false;
+        }
+        case GuardAnswer::InstallAnyway:
+            return true;
+        case GuardAnswer::Cancel:
+            break;
+        }
+        return std::nullopt;
+    }
+
     void Install() {
         if (!fileView || !fileView->Editable() || !SettleEdits())
             return;
         const std::wstring library = fileView->file.name;
         const std::wstring path = fileView->path;
         const std::wstring& folder = folderView.folder;
-        std::vector<KeyedArea> unsaved;
-        NamingFile("Cannot check which areas of " + ToUtf8(SimulatorFiles(folder).Config()) +
-                       " the libraries hold",
-                   [&] { unsaved = FindUnsavedAreas(files, folder, path); });
-        bool drop = false;
-        if (!unsaved.empty()) {
-            std::vector<std::wstring> lines;
-            for (const KeyedArea& area : unsaved)
-                lines.push_back(DescribeArea(area));
-            const std::wstring text = L"scenery.cfg holds " +
-                                      Counted(unsaved.size(), L"area that no library holds",
-                                              L"areas that no library holds") +
-                                      L". Installing " + library + L" would take " +
-                                      (lines.size() == 1 ? L"it" : L"them") +
-                                      L" out of scenery.cfg.";
-            switch (desktop.AskGuard(text, lines)) {
-            case GuardAnswer::AddToLibrary:
-                if (!AddUnsaved(unsaved))
-                    return;
-                break;
-            case GuardAnswer::SaveAsNewLibrary: {
-                const auto target = AskNewLibrary(L"Saved scenery");
-                if (!target)
-                    return;
-                if (operations.saveSceneryAsLibrary(folder, target->first, target->second.exists) !=
-                    SaveOutcome::Saved)
-                    throw Error("Cannot save scenery.cfg as " + ToUtf8(target->first));
-                break;
-            }
-            case GuardAnswer::InstallAnyway:
-                drop = true;
-                break;
-            case GuardAnswer::Cancel:
-                return;
-            }
-        }
-        const InstallOutcome outcome = operations.install(folder, path, drop);
+        const std::optional<bool> pastNewScenery = AskPastWaitingNewScenery();
+        if (!pastNewScenery || !AskPastMostActiveAreas())
+            return;
+        const std::optional<bool> drop =
+            AskGuard(path, GuardFor::Install, L"Installing " + library);
+        if (!drop)
+            return;
+        const InstallOutcome outcome = operations.install(folder, path, *drop, *pastNewScenery);
         std::wstring done;
         switch (outcome) {
         case InstallOutcome::TargetMissing:
@@ -837,9 +1044,30 @@ public:
         pickerAreas.clear();
     }
 
-    void SaveAsLibrary(const std::vector<std::size_t>& rows) {
-        if (!fileView || fileView->Editable())
+    // The shown library with its edits as a new library, which is then shown; the old one stays as
+    // it is on disk. True once saved.
+    bool SaveLibraryAs() {
+        const std::wstring name = fileView->file.name;
+        const auto target = AskNewLibrary(std::wstring(StemOf(name)));
+        if (!target)
+            return false;
+        if (!operations.writeFile(target->first, fileView->document.Text(), target->second))
+            throw Error("Cannot save " + ToUtf8(target->first) +
+                        ": another program changed it meanwhile");
+        const std::wstring saved(FileNameOfPath(target->first));
+        FolderView view = ReadFolder(folderView.folder);
+        Show(view, IndexOf(view, saved));
+        notice = L"Saved " + name + L" as " + saved;
+        return true;
+    }
+
+    void SaveAs(const std::vector<std::size_t>& rows) {
+        if (!fileView)
             return;
+        if (fileView->Editable()) {
+            SaveLibraryAs();
+            return;
+        }
         std::vector<std::size_t> areas = rows.empty() ? ListOrder() : AreasOfRows(rows);
         if (areas.empty())
             return;
@@ -898,7 +1126,15 @@ public:
         // The folder is read again afterwards, which would drop the edits.
         if (!entry || *entry >= entries.size() || !SettleEdits())
             return;
-        operations.restoreHistory(folderView.folder, *entry);
+        const std::optional<bool> pastNewScenery = AskPastWaitingNewScenery();
+        if (!pastNewScenery)
+            return;
+        const std::optional<bool> drop =
+            AskGuard(entries[*entry].path, GuardFor::Restore,
+                     L"Restoring the scenery.cfg of " + entries[*entry].time);
+        if (!drop)
+            return;
+        operations.restoreHistory(folderView.folder, *entry, *drop, *pastNewScenery);
         Reread();
         notice = L"Restored the scenery.cfg of " + entries[*entry].time + L" (" +
                  entries[*entry].what + L")";
@@ -930,7 +1166,16 @@ void EditorState::Open(const std::wstring& folderArgument) {
         const std::wstring folder = folderArgument.empty()
                                         ? impl_->operations.locateSimulatorFolder()
                                         : FullPath(impl_->files, folderArgument);
-        FolderView view = impl_->ReadFolder(folder);
+        FolderView view;
+        try {
+            view = impl_->ReadFolder(folder);
+        } catch (const Error& error) {
+            // The folder given stays in the field, and the status line says why nothing shows.
+            impl_->folderView = {
+                folder, {}, FromUtf8(error.what()), std::make_shared<AreaFacts>(folder)};
+            ++impl_->filesRevision;
+            throw;
+        }
         // The folder shows even when its first file cannot: that file's error says why.
         std::optional<std::size_t> first;
         if (!view.files.empty())
@@ -965,10 +1210,8 @@ void EditorState::ChangeFolder(const std::wstring& folder) {
 
 void EditorState::Refresh() {
     Guarded(impl_->desktop, [&] {
-        if (!impl_->SettleEdits())
-            return;
-        impl_->Reread();
         impl_->notice.clear();
+        impl_->Refresh();
     });
 }
 
@@ -1070,8 +1313,8 @@ bool EditorState::Save() {
     return saved;
 }
 
-void EditorState::SaveAsLibrary(const std::vector<std::size_t>& rows) {
-    Guarded(impl_->desktop, [&] { impl_->SaveAsLibrary(rows); });
+void EditorState::SaveAs(const std::vector<std::size_t>& rows) {
+    Guarded(impl_->desktop, [&] { impl_->SaveAs(rows); });
 }
 
 void EditorState::AddToLibrary(const std::vector<std::size_t>& rows) {
