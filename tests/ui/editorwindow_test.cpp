@@ -7,6 +7,7 @@
 #include <objbase.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include "base/error.h"
@@ -229,10 +230,10 @@ TEST_F(EditorWindowTest, TabGoesThroughTheWindowInReadingOrder) {
         order.push_back(GetDlgCtrlID(control));
         control = GetNextDlgTabItem(Editor(), control, FALSE);
     } while (control && control != Control(kFolderEditId) && order.size() < 30);
-    const std::vector<int> expected{kFolderEditId,   kBrowseButtonId,   kFilesListId,
-                                    kFilterEditId,   kAreaListId,       kToggleButtonId,
-                                    kMoveUpButtonId, kMoveDownButtonId, kRemoveButtonId,
-                                    kAddButtonId,    kInstallButtonId,  kHistoryButtonId};
+    const std::vector<int> expected{
+        kFolderEditId, kBrowseButtonId, kRefreshButtonId, kFilesListId,      kFilterEditId,
+        kAreaListId,   kToggleButtonId, kMoveUpButtonId,  kMoveDownButtonId, kRemoveButtonId,
+        kAddButtonId,  kSaveAsButtonId, kInstallButtonId, kHistoryButtonId};
     EXPECT_EQ(order, expected) << "Undo and Save are disabled, as nothing changed yet";
 }
 
@@ -341,6 +342,72 @@ TEST_F(EditorWindowTest, DraggingShowsTheInsertionMarkWhereTheRowsWouldLand) {
         EXPECT_EQ(mark.iItem, -1);
     }
     EXPECT_EQ(CellText(2, 1), L"Channel Islands Mesh");
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+}
+
+// Changes made outside show without a key: the folder is watched. A shown library with unsaved
+// edits that another program changes is asked about at once; Refresh (F5) is a button too.
+TEST_F(EditorWindowTest, ViewsFollowChangesMadeOutside) {
+    Open();
+    EXPECT_EQ(Text(Control(kRefreshButtonId)), L"Refresh");
+    const auto pumpUntil = [&](const std::function<bool()>& shown) {
+        for (int wait = 0; wait < 100 && !shown(); ++wait) {
+            Sleep(50);
+            Pump();
+        }
+        return shown();
+    };
+    const auto listed = [&](const std::wstring& label) {
+        return SendMessageW(Control(kFilesListId), LB_FINDSTRINGEXACT, WPARAM(-1),
+                            reinterpret_cast<LPARAM>(label.c_str())) != LB_ERR;
+    };
+    WriteFileBytes(simulator / L"NewScenery.cfg", kLiveConfiguration);
+    EXPECT_TRUE(pumpUntil([&] { return listed(L"NewScenery.cfg (waiting)"); }));
+    EXPECT_NE(Text(Control(kStatusLineId)).find(L"NewScenery.cfg waits"), std::wstring::npos);
+    ASSERT_TRUE(DeleteFileW((simulator / L"NewScenery.cfg").c_str()));
+    EXPECT_TRUE(pumpUntil([&] { return !listed(L"NewScenery.cfg (waiting)"); }));
+    EXPECT_EQ(Text(Control(kStatusLineId)).find(L"NewScenery.cfg"), std::wstring::npos);
+
+    SelectFile(L"Europe.cbi");
+    SetFocus(AreaList());
+    ListView_SetItemState(AreaList(), 0, LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
+    PressKey(AreaList(), VK_DELETE);
+    ASSERT_EQ(ListView_GetItemCount(AreaList()), kEuropeAreas - 1);
+    desktop.changedAnswers = {ChangedOnDiskAnswer::Keep};
+    WriteFileBytes(simulator / L"Europe.cbi", kEurope + "\r\n");
+    EXPECT_TRUE(pumpUntil([&] { return desktop.changedAnswers.empty(); }))
+        << "asked at once, not at Save";
+    EXPECT_EQ(ListView_GetItemCount(AreaList()), kEuropeAreas - 1) << "the edit stays";
+
+    // F5 shows a file added outside at once, before the watch would.
+    WriteFileBytes(simulator / L"Added.cbi", kEurope);
+    PressKey(AreaList(), VK_F5);
+    EXPECT_TRUE(listed(L"Added.cbi"));
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+}
+
+// Ctrl+Shift+S saves the shown library with its edits under a new name; the old file stays.
+TEST_F(EditorWindowTest, CtrlShiftSSavesALibraryAsANewOne) {
+    Open();
+    SelectFile(L"Europe.cbi");
+    SetFocus(AreaList());
+    ListView_SetItemState(AreaList(), 0, LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
+    PressKey(AreaList(), VK_DELETE);
+    desktop.libraryNames = {L"Europe light"};
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    PressKey(AreaList(), 'S', true);
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    EXPECT_TRUE(desktop.libraryNames.empty());
+    EXPECT_EQ(ReadFileBytes(simulator / L"Europe.cbi"), kEurope);
+    EXPECT_EQ(simulator.Names(),
+              (std::set<std::wstring>{L"Europe.cbi", L"Europe light.cbi", L"scenery.cfg"}));
+    EXPECT_EQ(Text(Editor()), L"Europe light.cbi - sceneryswitch editor");
     EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
 }
 

@@ -32,8 +32,8 @@ constexpr MenuItem kAreaMenu[] = {
     {0, nullptr},
     {kUndoButtonId, L"U&ndo\tCtrl+Z"},
     {kSaveButtonId, L"&Save\tCtrl+S"},
+    {kSaveAsButtonId, L"Sa&ve As\u2026\tCtrl+Shift+S"},
     {0, nullptr},
-    {kSaveAsLibraryButtonId, L"Sa&ve as library\u2026"},
     {kAddToLibraryButtonId, L"Add to librar&y\u2026"},
 };
 
@@ -46,6 +46,9 @@ void AdjustWindowRectForDpi(RECT& rect, LONG style, LONG extendedStyle, unsigned
     if (!adjustForDpi || !adjustForDpi(&rect, DWORD(style), FALSE, DWORD(extendedStyle), UINT(dpi)))
         AdjustWindowRectEx(&rect, DWORD(style), FALSE, DWORD(extendedStyle));
 }
+
+constexpr UINT_PTR kRefreshTimer = 1;
+constexpr UINT kRefreshDelay = 200; // ms
 
 bool KeyDown(int key) {
     return GetKeyState(key) < 0;
@@ -112,6 +115,20 @@ LRESULT EditorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NOTIFY:
         return HandleNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    case kFolderChangedMessage:
+        // A write or a copy comes as several changes: the view follows once they calm down.
+        SetTimer(window_, kRefreshTimer, kRefreshDelay, nullptr);
+        return 0;
+    case WM_TIMER:
+        if (wParam == kRefreshTimer) {
+            // While a handler runs (its dialog's loop brought the timer), the timer comes again.
+            if (!running_) {
+                KillTimer(window_, kRefreshTimer);
+                Run([&] { state_.Refresh(); });
+            }
+            return 0;
+        }
+        break;
     case WM_NEXTDLGCTL: {
         // The keyboard navigation (Tab, Shift+Tab, a label's mnemonic) asks this window, as it
         // would ask a dialog, to move the focus: to the control given, or the next or previous.
@@ -263,13 +280,13 @@ void EditorWindow::Command(int id) {
     case kHistoryButtonId:
         Run([&] { state_.ShowHistory(); });
         break;
-    case kSaveAsLibraryButtonId:
-        Run([&] { state_.SaveAsLibrary(areaList_.SelectedRows()); });
+    case kSaveAsButtonId:
+        Run([&] { state_.SaveAs(areaList_.SelectedRows()); });
         break;
     case kAddToLibraryButtonId:
         Run([&] { state_.AddToLibrary(areaList_.SelectedRows()); });
         break;
-    case kRefreshCommand:
+    case kRefreshButtonId:
         Run([&] { state_.Refresh(); });
         break;
     case kFindCommand:
@@ -280,12 +297,15 @@ void EditorWindow::Command(int id) {
 }
 
 void EditorWindow::Run(const std::function<void()>& handler) noexcept {
+    const bool wasRunning = running_;
+    running_ = true;
     try {
         cachedRowIndex_.reset();
         handler();
     } catch (...) {
         ShowEscapedError(*this);
     }
+    running_ = wasRunning;
     try {
         ShowState();
     } catch (...) {

@@ -46,6 +46,7 @@ void EditorWindow::ShowState() {
         folderEdit_.SetText(shownFolder_);
         newView = true;
     }
+    WatchFolder();
     if (state_.FilesRevision() != shownFilesRevision_) {
         std::vector<std::wstring> labels;
         labels.reserve(files.size());
@@ -82,13 +83,24 @@ void EditorWindow::ShowState() {
     enable(kAddButtonId, editable);
     enable(kUndoButtonId, state_.CanUndo());
     enable(kSaveButtonId, editable && state_.Modified());
+    enable(kSaveAsButtonId, editable || (readOnlyView && hasRows));
     enable(kInstallButtonId, state_.CanInstall());
     enable(kHistoryButtonId, !state_.Folder().empty());
-    enable(kSaveAsLibraryButtonId, readOnlyView && hasRows);
     enable(kAddToLibraryButtonId, readOnlyView && hasRows);
 
     statusBar_.SetPartText(0, fileShown ? state_.Footer().Text() : std::wstring());
     statusBar_.SetPartText(1, state_.Notice());
+}
+
+void EditorWindow::WatchFolder() {
+    if (state_.Folder() == watchedFolder_)
+        return;
+    watchedFolder_ = state_.Folder();
+    watch_.reset();
+    if (!watchedFolder_.empty())
+        watch_ = ::WatchFolder(watchedFolder_, [window = window_] {
+            PostMessageW(window, kFolderChangedMessage, 0, 0);
+        });
 }
 
 void EditorWindow::ShowRows(bool newView) {
@@ -125,15 +137,31 @@ UnsavedEditsAnswer EditorWindow::AskUnsavedEdits(const std::wstring& question) {
     return desktop_.AskUnsavedEdits(question);
 }
 
-bool EditorWindow::AskReload(const std::wstring& question) {
+bool EditorWindow::Confirm(const std::wstring& text) {
     BeforeDialog();
-    return desktop_.AskReload(question);
+    return desktop_.Confirm(text);
 }
 
-GuardAnswer EditorWindow::AskGuard(const std::wstring& text,
-                                   const std::vector<std::wstring>& areas) {
+ChangedOnDiskAnswer EditorWindow::AskChangedOnDisk(const std::wstring& question) {
     BeforeDialog();
-    return desktop_.AskGuard(text, areas);
+    return desktop_.AskChangedOnDisk(question);
+}
+
+bool EditorWindow::AskSwitchAnyway(const std::wstring& text) {
+    BeforeDialog();
+    return desktop_.AskSwitchAnyway(text);
+}
+
+bool EditorWindow::AskTooManyActive(const std::wstring& text,
+                                    const std::vector<std::wstring>& areas) {
+    BeforeDialog();
+    return desktop_.AskTooManyActive(text, areas);
+}
+
+GuardAnswer EditorWindow::AskGuard(const std::wstring& text, const std::vector<std::wstring>& areas,
+                                   GuardFor what) {
+    BeforeDialog();
+    return desktop_.AskGuard(text, areas, what);
 }
 
 std::optional<std::wstring> EditorWindow::AskLibraryName(const std::wstring& suggestion) {

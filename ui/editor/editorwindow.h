@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/folderwatch.h"
 #include "ui/editor/controls.h"
 #include "ui/editor/editorstate.h"
 
@@ -18,6 +19,7 @@ enum EditorControlId : int {
     kFolderLabelId = 200,
     kFolderEditId,
     kBrowseButtonId,
+    kRefreshButtonId,
     kStatusLineId,
     kFilesLabelId,
     kFilesListId,
@@ -32,15 +34,17 @@ enum EditorControlId : int {
     kAddButtonId,
     kUndoButtonId,
     kSaveButtonId,
+    kSaveAsButtonId,
     kInstallButtonId,
     kHistoryButtonId,
-    kSaveAsLibraryButtonId,
     kAddToLibraryButtonId,
     kStatusBarId,
     // Commands of keys alone.
-    kRefreshCommand,
     kFindCommand,
 };
+
+// What the folder watch posts to the window when something changed in the folder.
+inline constexpr UINT kFolderChangedMessage = WM_APP + 1;
 
 // The library editor as a real window: creates the controls, shows EditorState in them, asks it
 // for the visible rows of the area list, and routes the player's keys, clicks and drags to its
@@ -98,6 +102,8 @@ private:
     // Shows the state, and the window if it is not shown yet, before a dialog opens.
     void BeforeDialog();
     void ShowRows(bool newView);
+    // Watches the shown folder, when it is another than the one watched.
+    void WatchFolder();
     const AreaRow& CachedRow(std::size_t row);
 
     // EditorDesktop, for the state: BeforeDialog first, so that the window behind a dialog shows
@@ -105,8 +111,13 @@ private:
     std::optional<std::wstring> SelectDirectory(const std::wstring& start) override;
     void ShowError(const std::wstring& text) override;
     UnsavedEditsAnswer AskUnsavedEdits(const std::wstring& question) override;
-    bool AskReload(const std::wstring& question) override;
-    GuardAnswer AskGuard(const std::wstring& text, const std::vector<std::wstring>& areas) override;
+    bool Confirm(const std::wstring& text) override;
+    ChangedOnDiskAnswer AskChangedOnDisk(const std::wstring& question) override;
+    bool AskSwitchAnyway(const std::wstring& text) override;
+    bool AskTooManyActive(const std::wstring& text,
+                          const std::vector<std::wstring>& areas) override;
+    GuardAnswer AskGuard(const std::wstring& text, const std::vector<std::wstring>& areas,
+                         GuardFor what) override;
     std::optional<std::wstring> AskLibraryName(const std::wstring& suggestion) override;
     bool AskReplace(const std::wstring& question) override;
     std::optional<std::size_t> PickLibrary(const std::vector<std::wstring>& libraries) override;
@@ -125,7 +136,7 @@ private:
 
     Label folderLabel_, statusLine_, filesLabel_, filterLabel_, areasLabel_;
     Edit folderEdit_, filterEdit_;
-    Button browseButton_;
+    Button browseButton_, refreshButton_;
     ListBox filesList_;
     VirtualListView areaList_;
     std::vector<Button> buttons_; // kToggleButtonId onwards, in the tab order
@@ -146,6 +157,12 @@ private:
     // The row last asked for: the list view asks for each column of a row in turn.
     std::optional<std::size_t> cachedRowIndex_;
     AreaRow cachedRow_;
+
+    // The simulator folder's watch: a change made outside shows after a short calm, and never
+    // while a handler runs (a dialog's own message loop would reach the window meanwhile).
+    std::unique_ptr<FolderWatch> watch_;
+    std::wstring watchedFolder_;
+    bool running_ = false;
 
     bool dragging_ = false;
     std::vector<std::size_t> draggedRows_;
