@@ -32,16 +32,17 @@ std::vector<std::size_t> Pair(std::span<const ComparedArea> library,
     return partner;
 }
 
-// Marks the other areas whose library indices form a longest increasing run (patience sorting).
-std::vector<bool> LongestRunInOrder(const std::vector<std::size_t>& partner) {
-    std::vector<std::size_t> tails;                         // other indices ending each length
-    std::vector<std::size_t> before(partner.size(), kNone); // the run's previous other index
-    for (std::size_t j = 0; j < partner.size(); ++j) {
-        if (partner[j] == kNone)
+} // namespace
+
+std::vector<bool> LongestIncreasingRun(std::span<const std::size_t> values) {
+    std::vector<std::size_t> tails;                        // indices ending each length
+    std::vector<std::size_t> before(values.size(), kNone); // the run's previous index
+    for (std::size_t j = 0; j < values.size(); ++j) {
+        if (values[j] == kNone)
             continue;
         const auto at = std::lower_bound(
-            tails.begin(), tails.end(), partner[j],
-            [&](std::size_t tail, std::size_t value) { return partner[tail] < value; });
+            tails.begin(), tails.end(), values[j],
+            [&](std::size_t tail, std::size_t value) { return values[tail] < value; });
         if (at != tails.begin())
             before[j] = *(at - 1);
         if (at == tails.end())
@@ -49,18 +50,16 @@ std::vector<bool> LongestRunInOrder(const std::vector<std::size_t>& partner) {
         else
             *at = j;
     }
-    std::vector<bool> inRun(partner.size(), false);
+    std::vector<bool> inRun(values.size(), false);
     for (std::size_t j = tails.empty() ? kNone : tails.back(); j != kNone; j = before[j])
         inRun[j] = true;
     return inRun;
 }
 
-} // namespace
-
 std::vector<AreaChange> CompareAreas(std::span<const ComparedArea> library,
                                      std::span<const ComparedArea> other) {
     const std::vector<std::size_t> partner = Pair(library, other);
-    const std::vector<bool> inRun = LongestRunInOrder(partner);
+    const std::vector<bool> inRun = LongestIncreasingRun(partner);
     std::vector<bool> paired(library.size(), false);
     for (const std::size_t i : partner)
         if (i != kNone)

@@ -10,7 +10,7 @@
 
 #include "base/text.h"
 #include "ui/editor/systemeditordesktop.h"
-#include "ui/win32helpers.h"
+#include "ui/shared/win32helpers.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ LRESULT EditorWindow::HandleMessage(HWND window, UINT message, WPARAM wParam,
     try {
         return Handle(message, wParam, lParam);
     } catch (...) {
-        ShowEscapedError(*this);
+        ShowEscapedError();
         return 0;
     }
 }
@@ -303,7 +303,7 @@ void EditorWindow::Run(const std::function<void()>& handler) noexcept {
         cachedRowIndex_.reset();
         handler();
     } catch (...) {
-        ShowEscapedError(*this);
+        ShowEscapedError();
     }
     running_ = wasRunning;
     try {
@@ -481,7 +481,7 @@ LRESULT CALLBACK EditorWindow::AreaListProc(HWND list, UINT message, WPARAM wPar
             break;
         }
     } catch (...) {
-        ShowEscapedError(*self);
+        self->ShowEscapedError();
         return 0;
     }
     return DefSubclassProc(list, message, wParam, lParam);
@@ -504,7 +504,7 @@ LRESULT CALLBACK EditorWindow::FolderEditProc(HWND edit, UINT message, WPARAM wP
             break;
         }
     } catch (...) {
-        ShowEscapedError(*self);
+        self->ShowEscapedError();
         return 0;
     }
     return DefSubclassProc(edit, message, wParam, lParam);

@@ -10,8 +10,8 @@
 #include "base/text.h"
 #include "base/widetext.h"
 #include "ui/editor/dialogids.h"
-#include "ui/systemdesktop.h"
-#include "ui/win32helpers.h"
+#include "ui/shared/folderdialog.h"
+#include "ui/shared/win32helpers.h"
 
 namespace {
 
@@ -371,9 +371,7 @@ private:
 } // namespace
 
 std::optional<std::wstring> SystemEditorDesktop::SelectDirectory(const std::wstring& start) {
-    SystemDesktop folders;
-    folders.SetOwner(owner_);
-    return folders.SelectDirectory(start);
+    return SelectFolder(owner_, start);
 }
 
 void SystemEditorDesktop::ShowError(const std::wstring& text) {
@@ -479,13 +477,7 @@ SystemEditorDesktop::PickHistoryEntry(const std::vector<EditorHistoryEntry>& ent
 
 void ShowEscapedError(EditorDesktop& desktop) noexcept {
     try {
-        try {
-            throw;
-        } catch (const std::exception& error) {
-            desktop.ShowError(ErrorBoxText(FromUtf8(error.what())));
-        } catch (...) {
-            desktop.ShowError(L"Unexpected error.");
-        }
+        desktop.ShowError(EscapedErrorText());
     } catch (...) {
     }
 }
