@@ -411,4 +411,48 @@ TEST_F(EditorWindowTest, CtrlShiftSSavesALibraryAsANewOne) {
     EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
 }
 
+// The window's words: a held file is held by "another program" (this program's own hold is no
+// other's, so Windows names none), a folder that does not exist is named so and stays in the
+// field, and a waiting NewScenery.cfg is explained with Switch anyway or Cancel.
+TEST_F(EditorWindowTest, MessagesNameTheWindowsOwnWaysOn) {
+    Open();
+    SelectFile(L"Europe.cbi");
+    SetFocus(AreaList());
+    ListView_SetItemState(AreaList(), 0, LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
+    PressKey(AreaList(), VK_SPACE);
+    const HANDLE held = CreateFileW((simulator / L"Europe.cbi").c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    PressKey(AreaList(), 'S', true);
+    CloseHandle(held);
+    ASSERT_EQ(desktop.errors.size(), 1u);
+    EXPECT_NE(desktop.errors[0].find(L"another program has it open; close it, then try again."),
+              std::wstring::npos)
+        << testing::PrintToString(desktop.errors[0]);
+    EXPECT_EQ(ReadFileBytes(simulator / L"Europe.cbi"), kEurope);
+    desktop.errors.clear();
+    PressKey(AreaList(), 'S', true);
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+
+    const std::wstring missing = simulator / L"No such folder";
+    SetWindowTextW(Control(kFolderEditId), missing.c_str());
+    SetFocus(Control(kFolderEditId));
+    SendMessageW(Editor(), WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    Pump();
+    EXPECT_EQ(desktop.errors,
+              std::vector<std::wstring>{L"The folder " + missing + L" does not exist."});
+    EXPECT_EQ(Text(Control(kFolderEditId)), missing) << "the field keeps what was typed";
+    desktop.errors.clear();
+
+    WriteFileBytes(simulator / L"NewScenery.cfg", kLiveConfiguration);
+    desktop.switchAnswers = {false};
+    SendMessageW(Control(kInstallButtonId), BM_CLICK, 0, 0);
+    Pump();
+    ASSERT_EQ(desktop.questions.size(), 1u);
+    EXPECT_EQ(desktop.questions[0].find(L"NewScenery.cfg stands beside scenery.cfg"), 0u);
+    EXPECT_EQ(ReadFileBytes(simulator / L"scenery.cfg"), kLiveConfiguration);
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+}
+
 } // namespace
