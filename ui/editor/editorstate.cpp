@@ -60,10 +60,8 @@ void EditorState::ChangeFolder(const std::wstring& folder) {
 }
 
 void EditorState::Refresh() {
-    Guarded(*session_, [&] {
-        session_->notice.clear();
-        session_->Refresh();
-    });
+    // What the last action did stays said: a refresh after the editor's own save changes nothing.
+    Guarded(*session_, [&] { session_->Refresh(); });
 }
 
 void EditorState::SelectFile(std::size_t index) {
