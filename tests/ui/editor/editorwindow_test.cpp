@@ -455,4 +455,42 @@ TEST_F(EditorWindowTest, MessagesNameTheWindowsOwnWaysOn) {
     EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
 }
 
+// The questions before a switch on real files: a library with more active areas than FS9 loads
+// names the ones FS9 may leave out, and a restore from the history asks the install guard's
+// question for an installer's area that no library holds. Cancelled, nothing changes.
+TEST_F(EditorWindowTest, SwitchesAskFirstInTheWindowsWords) {
+    std::string big = "[General]\r\nTitle=FS9 World Scenery\r\n\r\n";
+    for (int area = 1; area <= 333; ++area)
+        big += "[Area." + std::to_string(area) + "]\r\nTitle=Area " + std::to_string(area) +
+               "\r\nLocal=Scenery\\World\r\nLayer=" + std::to_string(area) + "\r\nActive=TRUE\r\n" +
+               (area == 1 ? "Required=TRUE\r\n" : "") + "\r\n";
+    WriteFileBytes(simulator / L"Big.cbi", big);
+    Open();
+    SelectFile(L"Big.cbi");
+    desktop.activeAnswers = {false};
+    SendMessageW(Control(kInstallButtonId), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(desktop.activeAreas.size(), 332u) << "the active areas not marked Required=TRUE";
+    EXPECT_EQ(ReadFileBytes(simulator / L"scenery.cfg"), kLiveConfiguration);
+
+    // Europe installed keeps the live scenery.cfg in the history; an installer then adds an area.
+    SelectFile(L"Europe.cbi");
+    SendMessageW(Control(kInstallButtonId), BM_CLICK, 0, 0);
+    Pump();
+    const std::string withInstallersArea =
+        ReadFileBytes(simulator / L"scenery.cfg") +
+        "\r\n[Area.020]\r\nTitle=LSZH Zurich\r\nLocal=Addon Scenery\\LSZH\r\nLayer=20\r\n"
+        "Active=TRUE\r\n";
+    WriteFileBytes(simulator / L"scenery.cfg", withInstallersArea);
+    desktop.historyPicks = {0};
+    desktop.guardAnswers = {GuardAnswer::Cancel};
+    SendMessageW(Control(kHistoryButtonId), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(desktop.guardFor, GuardFor::Restore);
+    EXPECT_EQ(desktop.guardAreas,
+              std::vector<std::wstring>{L"\"LSZH Zurich\" (Addon Scenery\\LSZH)"});
+    EXPECT_EQ(ReadFileBytes(simulator / L"scenery.cfg"), withInstallersArea);
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+}
+
 } // namespace
