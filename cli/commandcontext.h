@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "scenery/files/simulatorfiles.h"
@@ -54,6 +55,12 @@ int RunEnable(CommandContext& context);
 int RunDisable(CommandContext& context);
 int RunRemove(CommandContext& context);
 int RunMove(CommandContext& context);
+
+// What the areas hold (contentcommands.cpp).
+int RunAirports(CommandContext& context);
+int RunContents(CommandContext& context);
+// What check adds of the scenery files of the active areas of the library at `path`.
+std::vector<std::wstring> ContentNotesOf(CommandContext& context, const std::wstring& path);
 
 // The history of scenery.cfg (historycommands.cpp).
 int RunHistory(CommandContext& context);
