@@ -4,10 +4,12 @@
 
 #include "base/widetext.h"
 
-void ContentScanMailbox::Posted(std::unique_lock<std::mutex>& lock) {
-    if (woken_)
+void ContentScanMailbox::Posted(std::unique_lock<std::mutex>& lock, bool now) {
+    const auto time = std::chrono::steady_clock::now();
+    if (woken_ || (!now && time - lastWake_ < interval_))
         return;
     woken_ = true;
+    lastWake_ = time;
     lock.unlock();
     if (wake_)
         wake_();
@@ -16,21 +18,21 @@ void ContentScanMailbox::Posted(std::unique_lock<std::mutex>& lock) {
 void ContentScanMailbox::Deliver(std::wstring folder, AreaContents contents) {
     std::unique_lock lock(mutex_);
     mail_.areas.emplace_back(std::move(folder), std::move(contents));
-    Posted(lock);
+    Posted(lock, false);
 }
 
 void ContentScanMailbox::Report(std::size_t done, std::size_t total) {
     std::unique_lock lock(mutex_);
     mail_.done = done;
     mail_.total = total;
-    Posted(lock);
+    Posted(lock, false);
 }
 
 void ContentScanMailbox::Finish(std::wstring error) {
     std::unique_lock lock(mutex_);
     mail_.finished = true;
     mail_.error = std::move(error);
-    Posted(lock);
+    Posted(lock, true);
 }
 
 ContentScanMailbox::Mail ContentScanMailbox::Take() {

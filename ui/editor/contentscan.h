@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -14,10 +15,13 @@ class FileSystem;
 
 // What a scan that runs behind the window hands to the window's thread: each area as it is read,
 // how far it got, and its end. The worker puts, the window takes; `wake` tells the window there is
-// mail, once until it takes it, so that a fast scan cannot flood the window's queue.
+// mail, once until it takes it and at most once each `interval` (the end at once), so that a fast
+// scan leaves the window's queue empty enough for it to paint.
 class ContentScanMailbox {
 public:
-    explicit ContentScanMailbox(std::function<void()> wake) : wake_(std::move(wake)) {}
+    explicit ContentScanMailbox(std::function<void()> wake,
+                                std::chrono::milliseconds interval = std::chrono::milliseconds(50))
+        : wake_(std::move(wake)), interval_(interval) {}
 
     struct Mail {
         std::vector<std::pair<std::wstring, AreaContents>> areas; // by the folder asked for
@@ -39,12 +43,14 @@ public:
     Mail Take();
 
 private:
-    void Posted(std::unique_lock<std::mutex>& lock);
+    void Posted(std::unique_lock<std::mutex>& lock, bool now);
 
     std::function<void()> wake_;
     std::mutex mutex_;
     Mail mail_;
     bool woken_ = false;
+    std::chrono::milliseconds interval_;
+    std::chrono::steady_clock::time_point lastWake_{};
     std::atomic<bool> cancelled_{false};
 };
 

@@ -92,15 +92,17 @@ void EditorWindow::TakeScanMail() {
         ShowScanProgress(mail.done, mail.total);
     }
     ShowContents();
+    // Painted now: the scan's mail must not keep the list from showing what arrived.
+    UpdateWindow(areaList_.Handle());
     // The file shown may have changed meanwhile.
     if (mail.finished && mail.error.empty())
         StartScan();
 }
 
 void EditorWindow::ShowScanProgress(std::size_t done, std::size_t total) {
-    statusBar_.SetPartText(1, total == 0 ? L"Reading scenery folders (Esc stops)"
+    statusBar_.SetPartText(1, total == 0 ? L"Reading scenery folders; Esc stops"
                                          : L"Reading scenery files: " + Grouped(done) + L" of " +
-                                               Grouped(total) + L" (Esc stops)");
+                                               Grouped(total) + L"; Esc stops");
     if (!scanProgress_)
         return;
     SendMessageW(scanProgress_, PBM_SETRANGE32, 0, LPARAM(std::max<std::size_t>(total, 1)));

@@ -310,7 +310,7 @@ void EditorWindow::Layout() {
 
     statusBar_.FitToParent();
     const int footTop = client.bottom - statusBar_.Height();
-    statusBar_.SetParts({std::max(S(380), width / 2), std::max(S(380), width / 2) + S(260), -1});
+    statusBar_.SetParts({std::max(S(380), width / 2), std::max(S(380), width / 2) + S(330), -1});
     PlaceScanProgress();
 
     // The folder row: label, field, Browse, Refresh.
