@@ -247,7 +247,10 @@ struct AirportsDialog {
     }
 
     void Choose() {
-        const int row = ListView_GetNextItem(GetDlgItem(window, kCopiesListId), -1, LVNI_SELECTED);
+        int row = ListView_GetNextItem(GetDlgItem(window, kCopiesListId), -1, LVNI_SELECTED);
+        // Enter in the ident field takes the first copy found.
+        if (row < 0 && !rows.empty())
+            row = 0;
         if (row < 0 || std::size_t(row) >= rows.size())
             return;
         chosen = rows[std::size_t(row)].priority;
@@ -309,9 +312,18 @@ struct AirportsDialog {
         SetWindowTextW(window, L"Airports");
         RECT owner;
         GetWindowRect(GetParent(window), &owner);
-        const int w = S(860), h = S(460);
-        SetWindowPos(window, nullptr, owner.left + (owner.right - owner.left - w) / 2,
-                     owner.top + (owner.bottom - owner.top - h) / 2, w, h, SWP_NOZORDER);
+        // Its design size at the window's DPI, within the screen the editor is on.
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(GetParent(window), MONITOR_DEFAULTTONEAREST), &monitor);
+        const RECT& work = monitor.rcWork;
+        const int w = std::min<int>(S(860), work.right - work.left);
+        const int h = std::min<int>(S(460), work.bottom - work.top);
+        const int left = std::clamp<int>(owner.left + (owner.right - owner.left - w) / 2, work.left,
+                                         work.right - w);
+        const int top = std::clamp<int>(owner.top + (owner.bottom - owner.top - h) / 2, work.top,
+                                        work.bottom - h);
+        SetWindowPos(window, nullptr, left, top, w, h, SWP_NOZORDER);
         Layout();
         Fill();
         SetFocus(GetDlgItem(window, kIdentEditId));
