@@ -5,6 +5,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "base/widetext.h"
+#include "scenery/files/scenerytext.h"
 #include "scenery/format/layers.h"
 
 namespace {
@@ -24,18 +25,15 @@ KeyedArea& Keyed(KeyedArea& keyed, const AreaKeys& keys) {
     return keyed;
 }
 
-// Reads the file at `path` with an AreaReader; `read` does the reading.
-template <typename Reading>
-void WithAreaReader(FileSystem& files, const std::wstring& path, Reading read) {
-    OpenFile file(files);
-    Check(file.OpenForReading(path));
-    FileSource source(files, file.Handle());
-    AreaReader reader(source);
-    read(reader);
-    Check(file.Close());
-}
-
 } // namespace
+
+void WithAreaReader(FileSystem& files, const std::wstring& path,
+                    const std::function<void(AreaReader&)>& read) {
+    SceneryTextFile file(files, path);
+    AreaReader reader(file.Text(), file.Form());
+    read(reader);
+    file.Close();
+}
 
 void CheckIsSceneryLibrary(FileSystem& files, const std::wstring& path) {
     ReadLibrary(files, L"", path, nullptr);

@@ -19,6 +19,11 @@ struct KeyedArea {
     std::wstring Local() const;
 };
 
+// Reads the file at `path` as its ANSI text (SceneryTextFile) with an AreaReader, which `read`
+// reads. Raises the I/O error of a file that cannot be read.
+void WithAreaReader(FileSystem& files, const std::wstring& path,
+                    const std::function<void(AreaReader&)>& read);
+
 // Reads the areas of the file at `path` in order and hands each to `visit`, which returns false
 // to stop the reading there. Raises the I/O error of a file that cannot be read.
 void ReadAreas(FileSystem& files, const std::wstring& simulatorFolder, const std::wstring& path,

@@ -80,13 +80,16 @@ LineSpan LineAt(const std::string& text, std::size_t begin, std::size_t contentE
 
 } // namespace
 
-LibraryDocument::LibraryDocument(std::string text, std::wstring_view name)
-    : text_(std::move(text)) {
+LibraryDocument::LibraryDocument(std::string bytes, std::wstring_view name)
+    : LibraryDocument(DecodeSceneryText(std::move(bytes)), name) {}
+
+LibraryDocument::LibraryDocument(SceneryText text, std::wstring_view name)
+    : text_(std::move(text.text)) {
     // Ranges count in 32 bits; no library comes near.
     if (text_.size() > UINT32_MAX)
         throw Error(ToUtf8(std::wstring(name)) + " is too large for a scenery library");
     TextSource source(text_);
-    AreaReader reader(source);
+    AreaReader reader(source, text.form);
     facts_ = reader.Finish();
     if (const std::wstring problem = DescribeNonLibrary(facts_, name); !problem.empty())
         throw Error(ToUtf8(problem));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scenery/format/areas.h"
+#include "scenery/format/decoding.h"
 
 // A library file held whole in memory, with where each of its areas stands, so that an edit
 // changes exactly the lines it means and every other byte stays as it was. Lines split as the
@@ -38,16 +39,24 @@ public:
         bool operator==(const Area&) const = default;
     };
 
-    // Takes the bytes of the file `name`; raises Error, in the words install uses
-    // (DescribeNonLibrary), when they are no scenery library.
-    LibraryDocument(std::string text, std::wstring_view name);
+    // Takes the bytes of the file `name` as every reader takes them, a UTF-8 file as its ANSI text
+    // (DecodeSceneryText); raises Error, in the words install uses (DescribeNonLibrary), when they
+    // are no scenery library.
+    LibraryDocument(std::string bytes, std::wstring_view name);
+    // Takes a text read so already.
+    LibraryDocument(SceneryText text, std::wstring_view name);
 
     // The room to reserve for a text of `size` bytes, so that edits grow it in place: a reader
     // that reserves it keeps the memory of a document near the size of its file.
     static std::size_t CapacityFor(std::size_t size) { return size + size / 64 + 4096; }
 
-    // The text with every edit so far applied: what Save writes.
+    // The ANSI text with every edit so far applied.
     const std::string& Text() const { return text_; }
+    // The form of the file's bytes; the edits keep it.
+    const TextForm& Form() const { return facts_.form; }
+    // What Save writes: the text in the file's own form, a UTF-8 file's as UTF-8 again
+    // (EncodeText).
+    std::string FileBytes() const { return EncodeText(text_, facts_.form); }
     // The facts of the text as it was read. The edits keep size, contentSize, contentEnded,
     // lastLineEmpty, areas, activeAreas and highestNumber up to date; the others tell of the text
     // as it was read.

@@ -143,25 +143,23 @@ std::wstring Counted(int count, const wchar_t* one, const wchar_t* many) {
 
 CheckReport CheckSceneryLibrary(FileSystem& files, const std::wstring& simulatorFolder,
                                 const std::wstring& libraryPath) {
-    OpenFile library(files);
-    Check(library.OpenForReading(libraryPath));
-    FileSource source(files, library.Handle());
-    AreaReader reader(source);
     Checker checker(files, simulatorFolder);
-    SceneryArea area;
-    while (reader.Next(area))
-        checker.Area(area);
-    const LibraryFacts& facts = reader.Finish();
-    Check(library.Close());
+    LibraryFacts facts;
+    WithAreaReader(files, libraryPath, [&](AreaReader& reader) {
+        SceneryArea area;
+        while (reader.Next(area))
+            checker.Area(area);
+        facts = reader.Finish();
+    });
 
     CheckReport report = checker.Finish();
     const std::wstring name(FileNameOfPath(libraryPath));
     if (std::wstring problem = DescribeNonLibrary(facts, name); !problem.empty())
         report.fileProblems.push_back(std::move(problem));
-    if (facts.utf8Mark)
+    if (facts.form.utf8 && report.fileProblems.empty())
         report.notes.push_back(L"Note: " + name +
-                               L" starts with a UTF-8 byte-order mark, which stays at the start of "
-                               L"scenery.cfg; FS9 reads the text as ANSI");
+                               L" is UTF-8 text; it is read, and installed, as its ANSI form, "
+                               L"which FS9 reads");
     if (facts.activeAreas > kMostActiveAreas)
         report.notes.push_back(
             L"Note: " + std::to_wstring(facts.activeAreas) +

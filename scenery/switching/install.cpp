@@ -11,6 +11,7 @@
 #include "scenery/files/areafile.h"
 #include "scenery/files/installed.h"
 #include "scenery/files/leftovers.h"
+#include "scenery/files/scenerytext.h"
 #include "scenery/files/simulatorfiles.h"
 #include "scenery/files/unsaved.h"
 #include "scenery/format/areas.h"
@@ -29,13 +30,11 @@ void WriteReplacement(FileSystem& files, const std::wstring& libraryPath,
                       const std::wstring& target, PendingFile& replacement) {
     const std::string reading = "Cannot read " + ToUtf8(libraryPath);
     const std::string writing = "Cannot write " + ToUtf8(target);
-    OpenFile library(files);
-    Check(library.OpenForReading(libraryPath), reading);
+    SceneryTextFile library(files, libraryPath, reading);
     Check(replacement.Create(/*shareRead=*/true), writing);
-    FileSource in(files, library.Handle(), reading);
     PendingFileSink out(replacement, writing);
-    RenumberAreas(in, out);
-    Check(library.Close(), reading);
+    RenumberAreas(library.Text(), out);
+    library.Close();
     Check(replacement.Complete(), writing);
 }
 

@@ -172,8 +172,8 @@ TEST(LibraryDocument, RefusesWhatIsNoLibraryInInstallsWords) {
     EXPECT_EQ(ErrorOf([] { LibraryDocument("[General]\r\nTitle=x\r\n", L"Europe.cbi"); }),
               "Europe.cbi holds no [Area] section");
     EXPECT_EQ(ErrorOf([] { LibraryDocument("[Area.001]\rTitle=A\r[Area.002]\r", L"Mac.cbi"); }),
-              "Mac.cbi has line ends of CR alone (old Mac text), which FS9 reads as one long "
-              "line; save it with Windows line ends (CR LF)");
+              "Mac.cbi has line ends of CR alone (old Mac text) in line 1, which FS9 reads as "
+              "one long line; save it with Windows line ends (CR LF)");
 }
 
 } // namespace

@@ -65,7 +65,8 @@ TEST(CheckFolders, LooksIntoEachFolderOnceAndListsAParentOnlyWhereThatFails) {
     std::copy_if(files.calls.begin(), files.calls.end(), std::back_inserter(asked),
                  [](const std::string& call) { return !call.starts_with("Read"); });
     const std::vector<std::string> expected = {
-        "OpenForReading library.cbi",
+        "OpenForReading library.cbi", // its text's form, then the text
+        "OpenForReading library.cbi", "Close library.cbi",
         "GetAttributes scenery", // Alps
         "GetAttributes scenery", // Bare: the parent is listed
         "ListEntries Addon Scenery",
