@@ -30,6 +30,7 @@ enum class Verb {
     Disable,
     Remove,
     Move,
+    Order,
     Help,
     Version
 };

@@ -54,6 +54,7 @@ int RunEnable(CommandContext& context);
 int RunDisable(CommandContext& context);
 int RunRemove(CommandContext& context);
 int RunMove(CommandContext& context);
+int RunOrder(CommandContext& context);
 
 // The history of scenery.cfg (historycommands.cpp).
 int RunHistory(CommandContext& context);

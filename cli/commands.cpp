@@ -40,6 +40,8 @@ int Run(CommandContext& context) {
         return RunRemove(context);
     case Verb::Move:
         return RunMove(context);
+    case Verb::Order:
+        return RunOrder(context);
     case Verb::Help:
     case Verb::Version:
         break;

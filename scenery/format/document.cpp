@@ -204,6 +204,14 @@ bool LibraryDocument::IsActive(std::size_t area) const {
     return !SameKey(value, "false");
 }
 
+std::optional<std::int64_t> LibraryDocument::Layer(std::size_t area) const {
+    if (!areas_[area].layer.present)
+        return std::nullopt;
+    const std::string_view value = Value(areas_[area].layer);
+    return value.find('\r') == std::string_view::npos ? ParseLayer(value)
+                                                      : ParseLayer(WithoutCr(value));
+}
+
 std::uint64_t LibraryDocument::Number(std::size_t area) const {
     const std::string_view digits = Value(areas_[area].number);
     return digits.find('\r') == std::string_view::npos ? HeaderNumberOf(digits)

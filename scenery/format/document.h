@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,8 @@ public:
     std::string_view Title(std::size_t area) const { return Value(areas_[area].title); }
     std::string_view Local(std::size_t area) const { return Value(areas_[area].local); }
     std::string_view Section(std::size_t area) const { return Value(areas_[area].section); }
+    // Its Layer= number as the area reader reads it (ParseLayer); none without one.
+    std::optional<std::int64_t> Layer(std::size_t area) const;
     // Not "FALSE" in any case, as FS9 reads Active=.
     bool IsActive(std::size_t area) const;
     // The N of its "[Area.N]" header; 0 for a header of another shape.
