@@ -91,9 +91,16 @@ public:
     // Drops the area's section.
     void Remove(std::size_t area);
     // Moves the area so that it stands at index `to` afterwards, the others keeping their order.
+    // Where the Layer= values agreed with the file order (InFileOrder), they still do afterwards:
+    // the moved area takes a value between its new neighbours' where there is room, else the
+    // areas it passed take each other's values in turn; no other Layer= line changes. A library
+    // whose values disagreed keeps them as they are.
     void Move(std::size_t area, std::size_t to);
+    // Sets Layer= to `layer`, adding the line after the header when the area has none.
+    void SetLayer(std::size_t area, std::int64_t layer);
     // Adds `section` (an area's lines, as Section() of another document gives them) as the last
-    // area, the highest priority, with the number after the highest in its header and Layer=;
+    // area, the highest priority, with the number after the highest in its header and in Layer=,
+    // or in Layer= the number after the highest Layer= value where that is higher;
     // returns its index. Its trailing blank lines are left out, CRs the line rule drops too; a
     // blank line stands before it, as FS9 writes them, and after it where the file ended with one.
     // The text must be ANSI, as this one is.
@@ -113,6 +120,14 @@ private:
                 std::size_t grown);
     // Gives an unended last line its line end.
     void EndContent();
+    // Sets the value `field` of `key` ("Active=") to `value`, adding the line after the header
+    // when the area has none.
+    void SetValue(std::size_t area, Range Area::*field, std::string_view key,
+                  std::string_view value);
+    // Each area's place in the loading order (LoadingRank).
+    std::vector<std::int64_t> Ranks() const;
+    // Puts the Layer= values back in file order after the area at `to` moved there from `from`.
+    void KeepLayersInOrder(std::size_t from, std::size_t to);
     // The facts an edit may change; the highest number too when `numbers`.
     void UpdateFacts(bool numbers);
     bool LastLineEmpty() const;

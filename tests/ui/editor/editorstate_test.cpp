@@ -45,8 +45,6 @@ const std::string kParisOff = Area(3, "Paris", "Addon Scenery\\Paris", false);
 const std::string kChicago = Area(2, "Chicago", "Addon Scenery\\Chicago");
 // As an add-on installer leaves it in scenery.cfg, and as a library takes it in after Paris.
 const std::string kRomeInstalled = Area(9, "Rome", "Addon Scenery\\Rome", true, 9);
-// An added area ends with a blank line, as the library's others do.
-const std::string kRomeAdded = Area(4, "Rome", "Addon Scenery\\Rome");
 
 const std::string kEuropeText = kHead + kWorld + kAlps + kParis;
 const std::string kAmericaText = kHead + kWorld + kChicago;
@@ -278,7 +276,8 @@ struct EditCase {
     std::string expected;
 };
 
-// The rows of Europe.cbi, top first: 0 Paris, 1 Alps, 2 World (off).
+// The rows of Europe.cbi, top first: 0 Paris, 1 Alps, 2 World (off). A move keeps the Layer=
+// values in file order.
 const EditCase kEditCases[] = {
     {"ToggleTurnsActiveRowsOff",
      [](EditorState& e) {
@@ -291,28 +290,37 @@ const EditCase kEditCases[] = {
      },
      Library({kWorldOn, kAlps, kParis})},
     {"MoveUpPassesTheRowAbove", [](EditorState& e) { e.MoveUp({1}); },
-     Library({kWorld, kParis, kAlps})},
+     Library({kWorld, kParis, Area(2, "Alps", "Addon Scenery\\Alps", true, 4)})},
     {"MoveDownPassesTheRowBelow", [](EditorState& e) { e.MoveDown({1}); },
-     Library({kAlps, kWorld, kParis})},
+     Library({kAlps, Area(1, "World", "Scenery\\World", false, 3),
+              Area(3, "Paris", "Addon Scenery\\Paris", true, 4)})},
     {"TwoRowsMoveUpTogether",
      [](EditorState& e) {
          e.MoveUp({1, 2});
      },
-     Library({kParis, kWorld, kAlps})},
+     Library({Area(3, "Paris", "Addon Scenery\\Paris", true, 1),
+              Area(1, "World", "Scenery\\World", false, 2),
+              Area(2, "Alps", "Addon Scenery\\Alps", true, 3)})},
     {"MoveUpKeepsTheTopRowThere",
      [](EditorState& e) {
          e.MoveUp({0, 2});
      },
-     Library({kAlps, kWorld, kParis})},
-    {"DropAtTheTop", [](EditorState& e) { e.MoveTo({2}, 0); }, Library({kAlps, kParis, kWorld})},
-    {"DropAtTheBottom", [](EditorState& e) { e.MoveTo({0}, 3); }, Library({kParis, kWorld, kAlps})},
+     Library({kAlps, Area(1, "World", "Scenery\\World", false, 3),
+              Area(3, "Paris", "Addon Scenery\\Paris", true, 4)})},
+    {"DropAtTheTop", [](EditorState& e) { e.MoveTo({2}, 0); },
+     Library({kAlps, kParis, Area(1, "World", "Scenery\\World", false, 4)})},
+    {"DropAtTheBottom", [](EditorState& e) { e.MoveTo({0}, 3); },
+     Library({Area(3, "Paris", "Addon Scenery\\Paris", true, 1),
+              Area(1, "World", "Scenery\\World", false, 2),
+              Area(2, "Alps", "Addon Scenery\\Alps", true, 3)})},
     {"DropInPlaceChangesNothing", [](EditorState& e) { e.MoveTo({1}, 1); }, kEuropeText},
     {"MoveUnderAFilterPassesShownRowsOnly",
      [](EditorState& e) {
          e.SetFilter(L"l"); // Alps, World
          e.MoveUp({1});
      },
-     Library({kAlps, kWorld, kParis})},
+     Library({kAlps, Area(1, "World", "Scenery\\World", false, 3),
+              Area(3, "Paris", "Addon Scenery\\Paris", true, 4)})},
     {"RemoveDropsTheSections",
      [](EditorState& e) {
          e.Remove({0, 2});
@@ -338,7 +346,8 @@ const EditCase kEditCases[] = {
          e.MoveUp({1}); // so that the picker's list follows the edits, not the file
          e.AddAreas();
      },
-     Library({kWorld, kParis, kAlps, kRomeAdded})},
+     Library({kWorld, kParis, Area(2, "Alps", "Addon Scenery\\Alps", true, 4),
+              Area(4, "Rome", "Addon Scenery\\Rome", true, 5)})},
 };
 
 class Edits : public EditorTest, public testing::WithParamInterface<EditCase> {};
