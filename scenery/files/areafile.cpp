@@ -106,7 +106,9 @@ bool LoadsByLayer(std::wstring_view path) {
     std::wstring_view name = FileNameOfPath(path);
     while (!name.empty() && (name.back() == L'.' || name.back() == L' '))
         name.remove_suffix(1); // as Windows drops them
-    return SameNameIgnoringCase(name, L"scenery.cfg") || SameNameIgnoringCase(name, L"scenery.old");
+    return SameNameIgnoringCase(name, L"scenery.cfg") ||
+           SameNameIgnoringCase(name, L"scenery.old") ||
+           SameNameIgnoringCase(name, L"NewScenery.cfg");
 }
 
 void SortByLayer(std::vector<KeyedArea>& areas) {

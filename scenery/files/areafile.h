@@ -53,8 +53,9 @@ void ReadLibrary(FileSystem& files, const std::wstring& simulatorFolder, const s
 std::vector<KeyedArea> ReadLibraryAreas(FileSystem& files, const std::wstring& simulatorFolder,
                                         const std::wstring& path);
 
-// True for scenery.cfg and scenery.old by their names, in any folder: the files FS9 loads, or a
-// restore puts back, whose priority is their Layer= values (LayerOrder), not their file order.
+// True for scenery.cfg, scenery.old and NewScenery.cfg by their names, in any folder: the files FS9
+// loads, or a restore or FS9 puts in place, whose priority is their Layer= values (LayerOrder), not
+// their file order.
 bool LoadsByLayer(std::wstring_view path);
 
 // `areas`, read in file order, put in the order FS9 loads them (LayerOrder).

@@ -174,6 +174,7 @@ bool AreaReader::Next(SceneryArea& area) {
     area.active = true;
     area.layer.reset();
     area.hasLayer = false;
+    area.layerText.clear();
     area.position = ++facts_.areas;
     area.firstLine = area.lastLine = lineNumber_;
     facts_.highestNumber = std::max(facts_.highestNumber, HeaderNumber(line_));
@@ -198,6 +199,7 @@ bool AreaReader::Next(SceneryArea& area) {
         else if (SameKey(key, "layer")) {
             area.layer = ParseLayer(value);
             area.hasLayer = true;
+            area.layerText = value;
         }
     }
     if (area.active)

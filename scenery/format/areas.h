@@ -20,6 +20,7 @@ struct SceneryArea {
     bool active = true;                // false for Active=FALSE
     std::optional<std::int64_t> layer; // its Layer= number (ParseLayer); none when it has none
     bool hasLayer = false;             // it has a Layer= line, a number or not
+    std::string layerText;             // that line's value, blanks trimmed
     int position = 0;                  // 1 for the first area: the number the renumbering gives it
     std::uint64_t firstLine = 0;       // the header's line, counted from 1 as LineReader gives them
     std::uint64_t lastLine = 0; // its last line, before the next section or the end of the input
