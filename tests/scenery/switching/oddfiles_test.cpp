@@ -13,6 +13,7 @@
 #include "scenery/files/libraryfile.h"
 #include "scenery/format/renumber.h"
 #include "scenery/reporting/check.h"
+#include "scenery/reporting/compare.h"
 #include "scenery/switching/install.h"
 #include "scenery/switching/replace.h"
 #include "support/errorof.h"
@@ -167,6 +168,45 @@ TEST(Priority, ACopyOfSceneryCfgIsRefusedPutInOrderOrForced) {
                                      L"Europe.cbi"),
               L"Europe.cbi is in Layer= order already; nothing changed");
     EXPECT_EQ(kept, 1);
+}
+
+TEST(Priority, StatusAndDiffTellACopyAndAnOrderFs9LoadsUncertainly) {
+    MemoryFileSystem files;
+    files.AddFile(kConfig, kCopy);
+    files.AddFile(kEurope, kCopy);
+    EXPECT_EQ(DescribeStatus(ReadSceneryStatus(files, kFolder), kFolder),
+              (std::vector<std::wstring>{
+                  L"Simulator folder: C:\\FS9",
+                  L"scenery.cfg: a copy of Europe.cbi, whose Layer= values order its areas "
+                  L"otherwise than the file does: install refuses it, as numbering them in file "
+                  L"order would change the priority of 3 areas; 'order Europe.cbi' puts it in "
+                  L"Layer= order, after which install keeps FS9's order (install --force numbers "
+                  L"them in file order)",
+                  L"scenery.old: none"}));
+
+    // FS9's Scenery Library reversed the order of the library installed.
+    files.AddFile(kEurope, "[Area.001]\r\nTitle=Alpha\r\nLocal=A\r\nLayer=1\r\n\r\n"
+                           "[Area.002]\r\nTitle=Bravo\r\nLocal=B\r\nLayer=2\r\n\r\n"
+                           "[Area.003]\r\nTitle=Charlie\r\nLocal=C\r\nLayer=3\r\n\r\n");
+    files.AddFile(kConfig, "[Area.001]\r\nTitle=Alpha\r\nLocal=A\r\nLayer=3\r\n"
+                           "[Area.002]\r\nTitle=Bravo\r\nLocal=B\r\nLayer=2\r\n"
+                           "[Area.003]\r\nTitle=Charlie\r\nLocal=C\r\nLayer=1\r\n");
+    std::vector<std::wstring> notes;
+    EXPECT_EQ(DiffLibraries(files, kFolder, kEurope, kConfig, &notes),
+              (std::vector<std::wstring>{L"> \"Charlie\" (C): moved from area 3 to 1",
+                                         L"> \"Alpha\" (A): moved from area 1 to 3"}));
+    EXPECT_EQ(notes, std::vector<std::wstring>{});
+    files.AddFile(kConfig, "[Area.001]\r\nTitle=Alpha\r\nLocal=A\r\nLayer=2\r\n"
+                           "[Area.002]\r\nTitle=Bravo\r\nLocal=B\r\nLayer=2\r\n"
+                           "[Area.003]\r\nTitle=Charlie\r\nLocal=C\r\n");
+    EXPECT_TRUE(DiffLibraries(files, kFolder, kEurope, kConfig, &notes).empty());
+    EXPECT_EQ(notes, std::vector<std::wstring>{
+                         L"Note: scenery.cfg has 1 area without a Layer= number and 2 areas whose "
+                         L"Layer= another area has too; FS9's order of them is uncertain ('check' "
+                         L"lists them)"});
+    const std::vector<std::wstring> status =
+        DescribeStatus(ReadSceneryStatus(files, kFolder), kFolder);
+    EXPECT_EQ(status.at(status.size() - 2), notes.front());
 }
 
 TEST(Priority, OrderWritesNothingWhenTheOldFileCannotBeKept) {
