@@ -37,7 +37,7 @@ if [ $program = editor ]; then
     exe="$PWD/build/$preset/ui/editor/sceneryswitch-editor.exe"
 else
     target=sceneryswitch
-    exe="$PWD/build/$preset/ui/sceneryswitch.exe"
+    exe="$PWD/build/$preset/ui/switchwindow/sceneryswitch.exe"
 fi
 cmake --build --preset $preset --target $target
 

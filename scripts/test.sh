@@ -9,8 +9,9 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
-# The Wine prefixes a preset's tests run in, as tests/CMakeLists.txt and tests/ui/CMakeLists.txt
-# name them: the build's own and the window tests' at 144 dpi.
+# The Wine prefixes a preset's tests run in, as tests/CMakeLists.txt and the window tests'
+# (tests/ui/switchwindow, tests/ui/editor) name them: the build's own and the window tests' at
+# 144 dpi.
 prefixes_of() {
     prefixes=("$PWD/build/$1/wine-prefix" "$PWD/build/$1/wine-prefix-144dpi")
 }

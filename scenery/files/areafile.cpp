@@ -25,6 +25,16 @@ KeyedArea& Keyed(KeyedArea& keyed, const AreaKeys& keys) {
     return keyed;
 }
 
+// Hands each area `reader` reads to `visit` with its identity, until `visit` returns false.
+template <typename Visit>
+void VisitAreas(AreaReader& reader, const std::wstring& simulatorFolder, Visit&& visit) {
+    const AreaKeys keys(simulatorFolder);
+    KeyedArea keyed;
+    while (reader.Next(keyed.area))
+        if (!visit(Keyed(keyed, keys)))
+            return;
+}
+
 } // namespace
 
 void WithAreaReader(FileSystem& files, const std::wstring& path,
@@ -43,12 +53,11 @@ void ReadLibrary(FileSystem& files, const std::wstring& simulatorFolder, const s
                  const std::function<void(const KeyedArea&)>& visit) {
     std::wstring problem;
     WithAreaReader(files, path, [&](AreaReader& reader) {
-        if (visit) {
-            const AreaKeys keys(simulatorFolder);
-            KeyedArea keyed;
-            while (reader.Next(keyed.area))
-                visit(Keyed(keyed, keys));
-        }
+        if (visit)
+            VisitAreas(reader, simulatorFolder, [&](KeyedArea& area) {
+                visit(area);
+                return true;
+            });
         problem = DescribeNonLibrary(reader.Finish(), FileNameOfPath(path));
     });
     if (!problem.empty())
@@ -57,24 +66,15 @@ void ReadLibrary(FileSystem& files, const std::wstring& simulatorFolder, const s
 
 void ReadAreas(FileSystem& files, const std::wstring& simulatorFolder, const std::wstring& path,
                const std::function<bool(KeyedArea&)>& visit) {
-    WithAreaReader(files, path, [&](AreaReader& reader) {
-        const AreaKeys keys(simulatorFolder);
-        KeyedArea keyed;
-        while (reader.Next(keyed.area))
-            if (!visit(Keyed(keyed, keys)))
-                break;
-    });
+    WithAreaReader(files, path,
+                   [&](AreaReader& reader) { VisitAreas(reader, simulatorFolder, visit); });
 }
 
 bool ReadAreasOfLibrary(FileSystem& files, const std::wstring& simulatorFolder,
                         const std::wstring& path, const std::function<bool(KeyedArea&)>& visit) {
     bool library = false;
     WithAreaReader(files, path, [&](AreaReader& reader) {
-        const AreaKeys keys(simulatorFolder);
-        KeyedArea keyed;
-        while (reader.Next(keyed.area))
-            if (!visit(Keyed(keyed, keys)))
-                break;
+        VisitAreas(reader, simulatorFolder, visit);
         library = DescribeNonLibrary(reader.Finish(), L"").empty();
     });
     return library;
@@ -84,10 +84,10 @@ std::vector<KeyedArea> ReadAllAreas(FileSystem& files, const std::wstring& simul
                                     const std::wstring& path, LibraryFacts* facts) {
     std::vector<KeyedArea> areas;
     WithAreaReader(files, path, [&](AreaReader& reader) {
-        const AreaKeys keys(simulatorFolder);
-        KeyedArea keyed;
-        while (reader.Next(keyed.area))
-            areas.push_back(std::move(Keyed(keyed, keys)));
+        VisitAreas(reader, simulatorFolder, [&](KeyedArea& area) {
+            areas.push_back(std::move(area));
+            return true;
+        });
         if (facts)
             *facts = reader.Finish();
     });

@@ -79,6 +79,28 @@ std::vector<bool> LongestRunInOrder(const std::vector<std::size_t>& partner,
 
 } // namespace
 
+std::vector<bool> LongestIncreasingRun(std::span<const std::size_t> values) {
+    std::vector<std::size_t> tails;                        // indices ending each length
+    std::vector<std::size_t> before(values.size(), kNone); // the run's previous index
+    for (std::size_t j = 0; j < values.size(); ++j) {
+        if (values[j] == kNone)
+            continue;
+        const auto at = std::lower_bound(
+            tails.begin(), tails.end(), values[j],
+            [&](std::size_t tail, std::size_t value) { return values[tail] < value; });
+        if (at != tails.begin())
+            before[j] = *(at - 1);
+        if (at == tails.end())
+            tails.push_back(j);
+        else
+            *at = j;
+    }
+    std::vector<bool> inRun(values.size(), false);
+    for (std::size_t j = tails.empty() ? kNone : tails.back(); j != kNone; j = before[j])
+        inRun[j] = true;
+    return inRun;
+}
+
 std::vector<AreaChange> CompareAreas(std::span<const ComparedArea> library,
                                      std::span<const ComparedArea> other) {
     const std::vector<std::size_t> partner = Pair(library, other);

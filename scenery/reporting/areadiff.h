@@ -11,6 +11,11 @@ struct ComparedArea {
     bool active = true;
 };
 
+// Marks the values that form a longest strictly increasing run, in O(n log n); a value of
+// SIZE_MAX stands for none and is in no run. The rest is the fewest that must move for all to
+// stand in order.
+std::vector<bool> LongestIncreasingRun(std::span<const std::size_t> values);
+
 // One difference between a library and another list of areas.
 struct AreaChange {
     enum class Kind {

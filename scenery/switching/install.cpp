@@ -146,6 +146,23 @@ private:
     bool outOfOrder_ = false;
 };
 
+// A switch once its checks passed: `write` writes the new scenery.cfg into the pending file it is
+// given, then Switch puts it in place. Nothing changes before both files can be replaced.
+template <typename Write>
+void SwitchTo(FileSystem& files, const std::wstring& folder, Write write, HistoryKeeping* history) {
+    const SimulatorFiles names(folder);
+    CheckCanReplaceIfExists(files, names.Config());
+    const bool backupExists = CheckCanReplaceIfExists(files, names.Backup());
+
+    // Temporary files a crash left would otherwise use up the temporary names one by one.
+    RemoveSwitchLeftovers(files, folder);
+
+    // Every new text complete before the first file changes.
+    PendingFile replacement(files, names.Config());
+    write(replacement);
+    Switch(files, folder, replacement, backupExists, history);
+}
+
 } // namespace
 
 void CheckLibraryReadable(FileSystem& files, const std::wstring& libraryPath) {
@@ -220,23 +237,16 @@ InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& fold
             throw Error(ToUtf8(DescribeUnsavedAreas(areas)));
     }
 
-    CheckCanReplaceIfExists(files, target);
-    const bool backupExists = CheckCanReplaceIfExists(files, backupPath);
-
-    // Temporary files a crash left would otherwise use up the temporary names one by one.
-    RemoveSwitchLeftovers(files, folder);
-
-    // Every new text complete before the first file changes.
-    PendingFile replacement(files, target);
-    WriteReplacement(files, library, target, replacement);
-    Switch(files, folder, replacement, backupExists, history);
+    SwitchTo(
+        files, folder,
+        [&](PendingFile& replacement) { WriteReplacement(files, library, target, replacement); },
+        history);
     return InstallOutcome::Installed;
 }
 
 InstallOutcome RestoreHistoryEntry(FileSystem& files, const std::wstring& folder, size_t number,
                                    bool dropUnsavedAreas, HistoryKeeping* history) {
     const std::wstring target = SimulatorFiles(folder).Config();
-    const std::wstring backupPath = SimulatorFiles(folder).Backup();
     if (!IsFile(files, target))
         return InstallOutcome::TargetMissing;
     const std::vector<HistoryEntry> entries = ListHistory(files, folder);
@@ -273,14 +283,13 @@ InstallOutcome RestoreHistoryEntry(FileSystem& files, const std::wstring& folder
             throw Error(ToUtf8(DescribeUnsavedAreas(areas)));
     }
 
-    CheckCanReplaceIfExists(files, target);
-    const bool backupExists = CheckCanReplaceIfExists(files, backupPath);
-    RemoveLeftoverTemporaries(files, folder);
-
     // The entry as it is, with its time: it was scenery.cfg once, byte for byte.
-    PendingFile replacement(files, target);
-    NamingFile("Cannot restore " + ToUtf8(entry) + " as " + ToUtf8(target),
-               [&] { CopyInto(files, entry, replacement); });
-    Switch(files, folder, replacement, backupExists, history);
+    SwitchTo(
+        files, folder,
+        [&](PendingFile& replacement) {
+            NamingFile("Cannot restore " + ToUtf8(entry) + " as " + ToUtf8(target),
+                       [&] { CopyInto(files, entry, replacement); });
+        },
+        history);
     return InstallOutcome::Installed;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/win32helpers.h"
+#include "ui/shared/win32helpers.h"
 
 namespace {
 

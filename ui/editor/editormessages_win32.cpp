@@ -10,7 +10,7 @@
 
 #include "base/text.h"
 #include "ui/editor/systemeditordesktop.h"
-#include "ui/win32helpers.h"
+#include "ui/shared/win32helpers.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ LRESULT EditorWindow::HandleMessage(HWND window, UINT message, WPARAM wParam,
     try {
         return Handle(message, wParam, lParam);
     } catch (...) {
-        ShowEscapedError(*this);
+        ShowEscapedError();
         return 0;
     }
 }
@@ -263,7 +263,7 @@ void EditorWindow::Run(const std::function<void()>& handler) noexcept {
         cachedRowIndex_.reset();
         handler();
     } catch (...) {
-        ShowEscapedError(*this);
+        ShowEscapedError();
     }
     try {
         ShowState();
@@ -438,7 +438,7 @@ LRESULT CALLBACK EditorWindow::AreaListProc(HWND list, UINT message, WPARAM wPar
             break;
         }
     } catch (...) {
-        ShowEscapedError(*self);
+        self->ShowEscapedError();
         return 0;
     }
     return DefSubclassProc(list, message, wParam, lParam);
@@ -461,7 +461,7 @@ LRESULT CALLBACK EditorWindow::FolderEditProc(HWND edit, UINT message, WPARAM wP
             break;
         }
     } catch (...) {
-        ShowEscapedError(*self);
+        self->ShowEscapedError();
         return 0;
     }
     return DefSubclassProc(edit, message, wParam, lParam);

@@ -190,10 +190,18 @@ struct EditorFooter {
     bool operator==(const EditorFooter&) const = default;
 };
 
+class EditorSession;
+
+// A facade over the editor's jobs, one file each: the folder and its status (folderview), the
+// shown file (fileview), the edit history (edithistory), reordering (reorder), transfers between
+// files (transfers), installing (installflow) and the history dialog (historyflow).
 class EditorState {
 public:
     // `files` is where the folder is listed and checked; the operations do the rest.
-    EditorState(EditorDesktop& desktop, EditorOperations operations, FileSystem& files);
+    // `beforeQuestion`, when given, runs before each question to `desktop`: the window shows the
+    // state behind the dialog.
+    EditorState(EditorDesktop& desktop, EditorOperations operations, FileSystem& files,
+                std::function<void()> beforeQuestion = nullptr);
     ~EditorState();
     EditorState(const EditorState&) = delete;
     EditorState& operator=(const EditorState&) = delete;
@@ -271,6 +279,5 @@ public:
     EditorFooter Footer() const;
 
 private:
-    class Impl;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<EditorSession> session_;
 };

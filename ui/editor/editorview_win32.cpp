@@ -1,7 +1,7 @@
 // Shows EditorState in the controls after every handler, and before every dialog the state opens.
 #include "ui/editor/editorwindow.h"
 
-#include "ui/win32helpers.h"
+#include "ui/shared/win32helpers.h"
 
 namespace {
 
@@ -110,54 +110,11 @@ void EditorWindow::BeforeDialog() {
     }
 }
 
-std::optional<std::wstring> EditorWindow::SelectDirectory(const std::wstring& start) {
-    BeforeDialog();
-    return desktop_.SelectDirectory(start);
-}
-
-void EditorWindow::ShowError(const std::wstring& text) {
-    BeforeDialog();
-    desktop_.ShowError(text);
-}
-
-UnsavedEditsAnswer EditorWindow::AskUnsavedEdits(const std::wstring& question) {
-    BeforeDialog();
-    return desktop_.AskUnsavedEdits(question);
-}
-
-bool EditorWindow::AskReload(const std::wstring& question) {
-    BeforeDialog();
-    return desktop_.AskReload(question);
-}
-
-GuardAnswer EditorWindow::AskGuard(const std::wstring& text,
-                                   const std::vector<std::wstring>& areas) {
-    BeforeDialog();
-    return desktop_.AskGuard(text, areas);
-}
-
-std::optional<std::wstring> EditorWindow::AskLibraryName(const std::wstring& suggestion) {
-    BeforeDialog();
-    return desktop_.AskLibraryName(suggestion);
-}
-
-bool EditorWindow::AskReplace(const std::wstring& question) {
-    BeforeDialog();
-    return desktop_.AskReplace(question);
-}
-
-std::optional<std::size_t> EditorWindow::PickLibrary(const std::vector<std::wstring>& libraries) {
-    BeforeDialog();
-    return desktop_.PickLibrary(libraries);
-}
-
-std::optional<AreaPickerChoice> EditorWindow::PickAreas(const AreaPickerRequest& request) {
-    BeforeDialog();
-    return desktop_.PickAreas(request);
-}
-
-std::optional<std::size_t>
-EditorWindow::PickHistoryEntry(const std::vector<EditorHistoryEntry>& entries) {
-    BeforeDialog();
-    return desktop_.PickHistoryEntry(entries);
+void EditorWindow::ShowEscapedError() noexcept {
+    try {
+        const std::wstring text = EscapedErrorText();
+        BeforeDialog();
+        desktop_.ShowError(text);
+    } catch (...) {
+    }
 }

@@ -45,14 +45,14 @@ enum EditorControlId : int {
 // The library editor as a real window: creates the controls, shows EditorState in them, asks it
 // for the visible rows of the area list, and routes the player's keys, clicks and drags to its
 // handlers. It is the dispatch boundary: no exception leaves a window procedure.
-class EditorWindow final : private EditorDesktop {
+class EditorWindow final {
 public:
     // Creates the window and its controls, hidden; `desktop` answers the state's questions.
     EditorWindow(HINSTANCE instance, EditorDesktop& desktop, EditorOperations operations,
                  FileSystem& files);
     EditorWindow(const EditorWindow&) = delete;
     EditorWindow& operator=(const EditorWindow&) = delete;
-    ~EditorWindow() override;
+    ~EditorWindow();
 
     // Opens `folderArgument` (the found folder when empty), then shows the window as
     // `showCommand` says, with the focus on the area list.
@@ -96,19 +96,9 @@ private:
     void ShowRows(bool newView);
     const AreaRow& CachedRow(std::size_t row);
 
-    // EditorDesktop, for the state: BeforeDialog first, so that the window behind a dialog shows
-    // the state too.
-    std::optional<std::wstring> SelectDirectory(const std::wstring& start) override;
-    void ShowError(const std::wstring& text) override;
-    UnsavedEditsAnswer AskUnsavedEdits(const std::wstring& question) override;
-    bool AskReload(const std::wstring& question) override;
-    GuardAnswer AskGuard(const std::wstring& text, const std::vector<std::wstring>& areas) override;
-    std::optional<std::wstring> AskLibraryName(const std::wstring& suggestion) override;
-    bool AskReplace(const std::wstring& question) override;
-    std::optional<std::size_t> PickLibrary(const std::vector<std::wstring>& libraries) override;
-    std::optional<AreaPickerChoice> PickAreas(const AreaPickerRequest& request) override;
-    std::optional<std::size_t>
-    PickHistoryEntry(const std::vector<EditorHistoryEntry>& entries) override;
+    // Shows the exception being handled in the desktop's error box, the state behind it; for
+    // catch blocks.
+    void ShowEscapedError() noexcept;
 
     EditorDesktop& desktop_;
     EditorState state_;

@@ -10,7 +10,7 @@
 #include "base/error.h"
 #include "base/filesystem.h"
 #include "ui/editor/systemeditordesktop.h"
-#include "ui/win32helpers.h"
+#include "ui/shared/win32helpers.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ HFONT CreateMessageFont(unsigned dpi) {
 
 EditorWindow::EditorWindow(HINSTANCE instance, EditorDesktop& desktop, EditorOperations operations,
                            FileSystem& files)
-    : desktop_(desktop), state_(*this, std::move(operations), files) {
+    : desktop_(desktop), state_(desktop, std::move(operations), files, [this] { BeforeDialog(); }) {
     RegisterWindowClass(instance, kClassName,
                         ObjectWindowProc<EditorWindow, &EditorWindow::HandleMessage>);
     window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"sceneryswitch editor",

@@ -9,8 +9,8 @@
 #include "base/text.h"
 #include "base/widetext.h"
 #include "ui/editor/dialogids.h"
-#include "ui/systemdesktop.h"
-#include "ui/win32helpers.h"
+#include "ui/shared/folderdialog.h"
+#include "ui/shared/win32helpers.h"
 
 namespace {
 
@@ -365,9 +365,7 @@ private:
 } // namespace
 
 std::optional<std::wstring> SystemEditorDesktop::SelectDirectory(const std::wstring& start) {
-    SystemDesktop folders;
-    folders.SetOwner(owner_);
-    return folders.SelectDirectory(start);
+    return SelectFolder(owner_, start);
 }
 
 void SystemEditorDesktop::ShowError(const std::wstring& text) {
@@ -441,13 +439,7 @@ SystemEditorDesktop::PickHistoryEntry(const std::vector<EditorHistoryEntry>& ent
 
 void ShowEscapedError(EditorDesktop& desktop) noexcept {
     try {
-        try {
-            throw;
-        } catch (const std::exception& error) {
-            desktop.ShowError(ErrorBoxText(FromUtf8(error.what())));
-        } catch (...) {
-            desktop.ShowError(L"Unexpected error.");
-        }
+        desktop.ShowError(EscapedErrorText());
     } catch (...) {
     }
 }

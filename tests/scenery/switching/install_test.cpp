@@ -14,7 +14,7 @@
 #include "base/widetext.h"
 #include "support/errorof.h"
 #include "support/faultyfilesystem.h"
-#include "support/tempfolder.h"
+#include "support/simulatorfolder.h"
 
 namespace {
 
@@ -26,33 +26,13 @@ const std::string kNewConfig = "[Area.001]\r\nTitle=Addon Airport\r\nLayer=1\r\n
                                "[Area.002]\r\nTitle=Default Terrain\r\nLayer=2\r\n";
 
 // A simulator folder with a scenery.cfg, the scenery.old of an earlier switch and a library.
-struct Simulator {
-    explicit Simulator(bool withBackup = true) {
+struct Simulator : SimulatorFolder {
+    explicit Simulator(bool withBackup = true) : SimulatorFolder(L"sceneryswitch-install") {
         WriteFileBytes(Config(), kOldConfig);
         if (withBackup)
             WriteFileBytes(Backup(), kPreviousBackup);
         WriteFileBytes(Library(), kLibrary);
     }
-    ~Simulator() {
-        if (lock != INVALID_HANDLE_VALUE)
-            CloseHandle(lock);
-    }
-    std::wstring Config() const { return folder / L"scenery.cfg"; }
-    std::wstring Backup() const { return folder / L"scenery.old"; }
-    std::wstring Library() const { return folder / L"library.cbi"; }
-    // Another program's handle on `path`, sharing it only as `share` allows.
-    void Hold(const std::wstring& path, DWORD share) {
-        lock = CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-    }
-    std::string Filled(std::string text) const {
-        for (size_t at; (at = text.find("{folder}")) != std::string::npos;)
-            text.replace(at, 8, ToUtf8(folder.Path()));
-        return text;
-    }
-
-    TempFolder folder{L"sceneryswitch-install"};
-    HANDLE lock = INVALID_HANDLE_VALUE;
 };
 
 TEST(Install, InstallsTheLibraryAndKeepsTheOldFile) {

@@ -12,7 +12,7 @@
 #include "support/filetimes.h"
 #include "support/fill.h"
 #include "support/namedrows.h"
-#include "support/tempfolder.h"
+#include "support/simulatorfolder.h"
 
 namespace {
 
@@ -25,43 +25,29 @@ const std::string kNewConfig = "[Area.001]\r\nTitle=Addon Airport\r\nLocal=Addon
                                "Layer=1\r\n[Area.002]\r\nTitle=Default Terrain\r\nLayer=2\r\n";
 
 // A simulator folder with a scenery.cfg, an earlier scenery.old and a library to install.
-struct SimulatorFolder {
-    explicit SimulatorFolder(const std::wstring& name = L"sceneryswitch-replace") : folder(name) {
-        WriteFileBytes(Target(), kOldConfig);
+struct Simulator : SimulatorFolder {
+    explicit Simulator(const std::wstring& name = L"sceneryswitch-replace")
+        : SimulatorFolder(name) {
+        WriteFileBytes(Config(), kOldConfig);
         WriteFileBytes(Backup(), kPreviousBackup);
         WriteFileBytes(Library(), kLibrary);
-    }
-    ~SimulatorFolder() {
-        if (lock != INVALID_HANDLE_VALUE)
-            CloseHandle(lock);
-    }
-
-    std::wstring Target() const { return folder / L"scenery.cfg"; }
-    std::wstring Backup() const { return folder / L"scenery.old"; }
-    std::wstring Library() const { return folder / L"library.cbi"; }
-    // `message` with "{folder}" replaced by the folder's path.
-    std::string Expected(const std::string& message) const {
-        return Filled(message, {{L"{folder}", folder.Path()}});
     }
     bool HoldsOnlyItsFiles() const {
         return folder.Names() ==
                std::set<std::wstring>{L"library.cbi", L"scenery.cfg", L"scenery.old"};
     }
-
-    TempFolder folder;
-    HANDLE lock = INVALID_HANDLE_VALUE; // another program's handle on one of the files
 };
 
 TEST(Replace, InstallsRenumberedLibraryAndKeepsOldFileWithItsTime) {
-    SimulatorFolder sim;
+    Simulator sim;
     // An odd second with a fraction: the backup's time is cut to the even second before it.
     const std::uint64_t lastWrite = kOddSecondTime;
-    SetLastWriteTime(SystemFileSystem(), sim.Target(), lastWrite);
+    SetLastWriteTime(SystemFileSystem(), sim.Config(), lastWrite);
 
     EXPECT_EQ(ReplaceSceneryConfiguration(SystemFileSystem(), sim.folder.Path(), sim.Library()),
               ReplaceOutcome::Replaced);
 
-    EXPECT_EQ(ReadFileBytes(sim.Target()), kNewConfig);
+    EXPECT_EQ(ReadFileBytes(sim.Config()), kNewConfig);
     EXPECT_EQ(ReadFileBytes(sim.Backup()), kOldConfig);
     EXPECT_TRUE(sim.HoldsOnlyItsFiles());
     EXPECT_EQ(LastWriteTime(SystemFileSystem(), sim.Backup()), ToDosTimeResolution(lastWrite));
@@ -70,22 +56,22 @@ TEST(Replace, InstallsRenumberedLibraryAndKeepsOldFileWithItsTime) {
 }
 
 TEST(Replace, EmptyLibraryGivesEmptyConfiguration) {
-    SimulatorFolder sim;
+    Simulator sim;
     WriteFileBytes(sim.Library(), "");
     EXPECT_EQ(ReplaceSceneryConfiguration(SystemFileSystem(), sim.folder.Path(), sim.Library()),
               ReplaceOutcome::Replaced);
-    EXPECT_EQ(ReadFileBytes(sim.Target()), "");
+    EXPECT_EQ(ReadFileBytes(sim.Config()), "");
     EXPECT_EQ(ReadFileBytes(sim.Backup()), kOldConfig);
 }
 
 TEST(Replace, BackupFolderReceivesCopyAsSceneryCfg) {
-    SimulatorFolder sim;
+    Simulator sim;
     DeleteFileW(sim.Backup().c_str());
     CreateDirectoryW(sim.Backup().c_str(), nullptr);
     EXPECT_EQ(ReplaceSceneryConfiguration(SystemFileSystem(), sim.folder.Path(), sim.Library()),
               ReplaceOutcome::Replaced);
     EXPECT_EQ(ReadFileBytes(sim.Backup() + L"\\scenery.cfg"), kOldConfig);
-    EXPECT_EQ(ReadFileBytes(sim.Target()), kNewConfig);
+    EXPECT_EQ(ReadFileBytes(sim.Config()), kNewConfig);
 }
 
 TEST(Replace, MissingTargetTouchesNothing) {
@@ -120,34 +106,31 @@ TEST(Replace, MissingTargetTouchesNothing) {
 // Failures on real files: the message, and scenery.cfg exactly as it was.
 struct FailureCase {
     const char* name;
-    std::function<void(SimulatorFolder&, std::wstring& sourcePath)> arrange;
+    std::function<void(Simulator&, std::wstring& sourcePath)> arrange;
     std::string message;
     bool backupMade; // scenery.old is then the old scenery.cfg, else still the earlier backup
 };
 
 const FailureCase kFailures[] = {
-    {"ReadOnlyBackup", [](SimulatorFolder& sim, std::wstring&) { SetReadOnly(sim.Backup()); },
+    {"ReadOnlyBackup", [](Simulator& sim, std::wstring&) { SetReadOnly(sim.Backup()); },
      "Cannot create file {folder}\\scenery.old", false},
-    {"ReadOnlyTarget", [](SimulatorFolder& sim, std::wstring&) { SetReadOnly(sim.Target()); },
+    {"ReadOnlyTarget", [](Simulator& sim, std::wstring&) { SetReadOnly(sim.Config()); },
      "File access denied", true},
-    {"NoLibraryChosen", [](SimulatorFolder&, std::wstring& source) { source.clear(); },
+    {"NoLibraryChosen", [](Simulator&, std::wstring& source) { source.clear(); },
      "No scenery library selected", true},
-    {"LibraryMissing", [](SimulatorFolder&, std::wstring& source) { source += L".gone"; },
+    {"LibraryMissing", [](Simulator&, std::wstring& source) { source += L".gone"; },
      "File not found", true},
     {"TargetLockedByAnotherProgram",
-     [](SimulatorFolder& sim, std::wstring&) {
+     [](Simulator& sim, std::wstring&) {
          // Another program reading scenery.cfg and letting nobody write it.
-         sim.lock = CreateFileW(sim.Target().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
+         sim.Hold(sim.Config(), FILE_SHARE_READ);
      },
      "I/O error 32", true},
     {"TargetSharedWithoutDelete",
-     [](SimulatorFolder& sim, std::wstring&) {
+     [](Simulator& sim, std::wstring&) {
          // A reader that lets others read and write but not delete: the final rename would fail,
          // so the new text must not be written at all.
-         sim.lock =
-             CreateFileW(sim.Target().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_EXISTING, 0, nullptr);
+         sim.Hold(sim.Config(), FILE_SHARE_READ | FILE_SHARE_WRITE);
      },
      "I/O error 32", true},
 };
@@ -156,15 +139,15 @@ class ReplaceFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(ReplaceFailure, LeavesConfigurationAsItWas) {
     const FailureCase& c = GetParam();
-    SimulatorFolder sim;
+    Simulator sim;
     std::wstring sourcePath = sim.Library();
     c.arrange(sim, sourcePath);
 
     EXPECT_EQ(ErrorOf([&] {
                   ReplaceSceneryConfiguration(SystemFileSystem(), sim.folder.Path(), sourcePath);
               }),
-              sim.Expected(c.message));
-    EXPECT_EQ(ReadFileBytes(sim.Target()), kOldConfig);
+              sim.Filled(c.message));
+    EXPECT_EQ(ReadFileBytes(sim.Config()), kOldConfig);
     EXPECT_EQ(ReadFileBytes(sim.Backup()), c.backupMade ? kOldConfig : kPreviousBackup);
     EXPECT_TRUE(sim.HoldsOnlyItsFiles());
 }
@@ -173,15 +156,15 @@ INSTANTIATE_TEST_SUITE_P(OnRealFiles, ReplaceFailure, testing::ValuesIn(kFailure
 
 TEST(Replace, WorksInFolderWithNonAnsiName) {
     // Cyrillic and Japanese: outside every Western ANSI code page.
-    SimulatorFolder sim(L"sceneryswitch-\u0416\u65e5\u672c");
+    Simulator sim(L"sceneryswitch-\u0416\u65e5\u672c");
     EXPECT_EQ(ReplaceSceneryConfiguration(SystemFileSystem(), sim.folder.Path(), sim.Library()),
               ReplaceOutcome::Replaced);
-    EXPECT_EQ(ReadFileBytes(sim.Target()), kNewConfig);
+    EXPECT_EQ(ReadFileBytes(sim.Config()), kNewConfig);
 
     SetReadOnly(sim.Backup());
     const std::string message = ErrorOf(
         [&] { ReplaceSceneryConfiguration(SystemFileSystem(), sim.folder.Path(), sim.Library()); });
-    EXPECT_EQ(message, sim.Expected("Cannot create file {folder}\\scenery.old"));
+    EXPECT_EQ(message, sim.Filled("Cannot create file {folder}\\scenery.old"));
     EXPECT_NE(message.find("\xD0\x96\xE6\x97\xA5\xE6\x9C\xAC"), std::string::npos);
 }
 
@@ -196,7 +179,7 @@ TEST(ReplaceLeftovers, OnlyTheTemporaryNamesBesideSceneryCfgAreDeleted) {
         L"scenery.cfg..sceneryswitch-tmp",     L"scenery.cfg.1.sceneryswitch-tmp.bak",
         L"Europe.cbi.1.sceneryswitch-tmp",     L"scenery.cfg.1.sceneryswitch-restoring",
         L"my scenery.cfg.1.sceneryswitch-tmp", L"scenery.cfg.1.sceneryswitch-tmpx"};
-    SimulatorFolder sim;
+    Simulator sim;
     for (const std::wstring& name : deleted)
         WriteFileBytes(sim.folder / name, "leftover");
     for (const std::wstring& name : kept)
@@ -206,9 +189,7 @@ TEST(ReplaceLeftovers, OnlyTheTemporaryNamesBesideSceneryCfgAreDeleted) {
     // One that another program holds open cannot be deleted: it stays, and that is no error.
     const std::wstring held = sim.folder / L"scenery.old.3.sceneryswitch-tmp";
     WriteFileBytes(held, "held");
-    sim.lock = CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
-    ASSERT_NE(sim.lock, INVALID_HANDLE_VALUE);
+    sim.Hold(held, FILE_SHARE_READ);
 
     EXPECT_EQ(ReplaceSceneryConfiguration(SystemFileSystem(), sim.folder.Path(), sim.Library()),
               ReplaceOutcome::Replaced);
@@ -218,7 +199,7 @@ TEST(ReplaceLeftovers, OnlyTheTemporaryNamesBesideSceneryCfgAreDeleted) {
                                        L"scenery.old.3.sceneryswitch-tmp"};
     expected.insert(std::begin(kept), std::end(kept));
     EXPECT_EQ(sim.folder.Names(), expected);
-    EXPECT_EQ(ReadFileBytes(sim.Target()), kNewConfig);
+    EXPECT_EQ(ReadFileBytes(sim.Config()), kNewConfig);
 }
 
 TEST(ReplaceLeftovers, AFolderWithoutSceneryCfgIsNotCleared) {

@@ -11,7 +11,7 @@
 #include "support/errorof.h"
 #include "support/filetimes.h"
 #include "support/namedrows.h"
-#include "support/tempfolder.h"
+#include "support/simulatorfolder.h"
 
 namespace {
 
@@ -19,24 +19,15 @@ const std::string kCurrent = "[Area.001]\r\nTitle=Installed now\r\nLayer=1\r\n";
 const std::string kPrevious = "[Area.001]\r\nTitle=Installed before\r\nLayer=1\r\n\x1a";
 
 // A simulator folder with a scenery.cfg and the scenery.old a replacement left.
-struct Swappable {
-    Swappable() {
+struct Swappable : SimulatorFolder {
+    Swappable() : SimulatorFolder(L"sceneryswitch-restore") {
         WriteFileBytes(Config(), kCurrent);
         WriteFileBytes(Backup(), kPrevious);
     }
-    ~Swappable() {
-        if (lock != INVALID_HANDLE_VALUE)
-            CloseHandle(lock);
-    }
-    std::wstring Config() const { return folder / L"scenery.cfg"; }
-    std::wstring Backup() const { return folder / L"scenery.old"; }
     bool Unchanged() const {
         return ReadFileBytes(Config()) == kCurrent && ReadFileBytes(Backup()) == kPrevious &&
                folder.Names() == std::set<std::wstring>{L"scenery.cfg", L"scenery.old"};
     }
-
-    TempFolder folder{L"sceneryswitch-restore"};
-    HANDLE lock = INVALID_HANDLE_VALUE;
 };
 
 TEST(Restore, SwapsTheFilesWithTheirTimesAndASecondRestoreUndoesIt) {
@@ -83,18 +74,10 @@ const Refusal kRefusals[] = {
     {"ReadOnlyBackup", [](Swappable& sim) { SetReadOnly(sim.Backup()); }, RestoreOutcome::Restored,
      "File access denied"},
     {"ConfigurationReadWithoutDeleteSharing",
-     [](Swappable& sim) {
-         sim.lock =
-             CreateFileW(sim.Config().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_EXISTING, 0, nullptr);
-     },
+     [](Swappable& sim) { sim.Hold(sim.Config(), FILE_SHARE_READ | FILE_SHARE_WRITE); },
      RestoreOutcome::Restored, "I/O error 32"},
     {"BackupReadWithoutDeleteSharing",
-     [](Swappable& sim) {
-         sim.lock =
-             CreateFileW(sim.Backup().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_EXISTING, 0, nullptr);
-     },
+     [](Swappable& sim) { sim.Hold(sim.Backup(), FILE_SHARE_READ | FILE_SHARE_WRITE); },
      RestoreOutcome::Restored, "I/O error 32"},
 };
 

@@ -13,7 +13,7 @@
 #include "support/filetimes.h"
 #include "support/fill.h"
 #include "support/namedrows.h"
-#include "support/tempfolder.h"
+#include "support/simulatorfolder.h"
 
 namespace {
 
@@ -21,10 +21,8 @@ namespace {
 const std::string kConfig = "[area.7]\nTitle=Caf\xe9 \xc4rea\rLayer=9\r\n\x1a trailing";
 const std::string kEarlier = "an earlier library\r\n";
 
-struct SaveFolder {
-    SaveFolder() { WriteFileBytes(Config(), kConfig); }
-    std::wstring Config() const { return folder / L"scenery.cfg"; }
-    TempFolder folder{L"sceneryswitch-save"};
+struct SaveFolder : SimulatorFolder {
+    SaveFolder() : SimulatorFolder(L"sceneryswitch-save") { WriteFileBytes(Config(), kConfig); }
 };
 
 TEST(Save, CopiesSceneryCfgByteForByteWithItsTime) {

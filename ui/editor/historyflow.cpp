@@ -1,0 +1,16 @@
+#include "ui/editor/historyflow.h"
+
+#include "ui/editor/editorsession.h"
+
+void ShowHistory(EditorSession& session) {
+    const std::wstring folder = session.folderView.folder;
+    const std::vector<EditorHistoryEntry> entries = session.operations.listHistory(folder);
+    const std::optional<std::size_t> entry = session.Ask().PickHistoryEntry(entries);
+    // The folder is read again afterwards, which would drop the edits.
+    if (!entry || *entry >= entries.size() || !session.SettleEdits())
+        return;
+    session.operations.restoreHistory(folder, *entry);
+    session.Reread();
+    session.notice = L"Restored the scenery.cfg of " + entries[*entry].time + L" (" +
+                     entries[*entry].what + L")";
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/editor/edithistory.h"
+#include "ui/editor/editorstate.h"
+
+class EditorSession;
+struct FileView;
+
+// The add picker on the shown library: areas of scenery.cfg or another library that it lacks,
+// added at the top.
+void AddAreas(EditorSession& session);
+// On a file that is no library: the areas of `rows` (all when none) as a new library.
+void SaveAsLibrary(EditorSession& session, const std::vector<std::size_t>& rows);
+// On a file that is no library: the areas of `rows` (all when none) added to a library the player
+// picks, which is then shown, unsaved.
+void AddToLibrary(EditorSession& session, const std::vector<std::size_t>& rows);
+
+// The areas of `source` whose identity `library` lacks, of `areas`.
+std::vector<std::size_t> Lacking(const FileView& source, const FileView& library,
+                                 const std::vector<std::size_t>& areas);
+// The step that adds the sections of `areas` of `source` to `library`, keeping their list order
+// at its top.
+std::vector<Edit> Appends(const FileView& source, const std::vector<std::size_t>& areas,
+                          const FileView& library);
+// Asks for a new library's name and where it goes: its path and its stamp now; no value when the
+// player gives up.
+std::optional<std::pair<std::wstring, FileStamp>> AskNewLibrary(EditorSession& session,
+                                                                const std::wstring& suggestion);
