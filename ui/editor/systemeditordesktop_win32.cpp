@@ -388,6 +388,17 @@ bool SystemEditorDesktop::AskReload(const std::wstring& question) {
                        MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
+LayerOrderAnswer SystemEditorDesktop::AskLayerOrder(const std::wstring& text) {
+    QuestionDialog dialog(text, {});
+    switch (dialog.Run(owner_, IDD_LAYER_ORDER)) {
+    case IDC_PUT_IN_LAYER_ORDER:
+        return LayerOrderAnswer::PutInLayerOrder;
+    case IDC_INSTALL_IN_FILE_ORDER:
+        return LayerOrderAnswer::InstallInFileOrder;
+    }
+    return LayerOrderAnswer::Cancel;
+}
+
 GuardAnswer SystemEditorDesktop::AskGuard(const std::wstring& text,
                                           const std::vector<std::wstring>& areas) {
     QuestionDialog dialog(text, areas);

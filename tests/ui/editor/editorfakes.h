@@ -17,6 +17,7 @@ public:
     std::deque<UnsavedEditsAnswer> unsavedAnswers;
     std::deque<bool> reloadAnswers;
     std::deque<GuardAnswer> guardAnswers;
+    std::deque<LayerOrderAnswer> layerOrderAnswers;
     std::deque<std::optional<std::wstring>> libraryNames;
     std::deque<bool> replaceAnswers;
     std::deque<std::optional<std::size_t>> libraryPicks;
@@ -45,6 +46,10 @@ public:
         questions.push_back(text);
         guardAreas = areas;
         return Next(guardAnswers, "guard dialog");
+    }
+    LayerOrderAnswer AskLayerOrder(const std::wstring& text) override {
+        questions.push_back(text);
+        return Next(layerOrderAnswers, "layer order question");
     }
     std::optional<std::wstring> AskLibraryName(const std::wstring&) override {
         return Next(libraryNames, "library name");

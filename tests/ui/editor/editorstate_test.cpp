@@ -259,6 +259,28 @@ TEST_F(EditorTest, SceneryCfgListsByLayerAndMarksWhatNoLibraryHolds) {
                      false}));
 }
 
+// What leaves FS9's order uncertain, as check finds it: a Layer= another area has too, one that is
+// no number, none at all. Such an area ranks by its place in the file.
+TEST_F(EditorTest, SceneryCfgMarksLayerValuesThatLeaveFs9sOrderUncertain) {
+    files.AddFile(kConfig, Library({Area(1, "World", "Scenery\\World", false, 3),
+                                    Area(2, "Alps", "Addon Scenery\\Alps", true, 3),
+                                    "[Area.003]\r\nTitle=Paris\r\nLocal=Addon Scenery\\Paris\r\n"
+                                    "Layer=top\r\n\r\n",
+                                    "[Area.004]\r\nTitle=Rome\r\nLocal=Addon Scenery\\Rome\r\n"}));
+    Open();
+    EXPECT_EQ(ShownBy(*editor).rows,
+              (std::vector<AreaRow>{
+                  {true, 1, L"Rome", L"Addon Scenery\\Rome", AreaProblemKind::NoLibraryHolds},
+                  {true, 2, L"Paris", L"Addon Scenery\\Paris", AreaProblemKind::LayerNoNumber},
+                  {true, 3, L"Alps", L"Addon Scenery\\Alps", AreaProblemKind::SameLayer},
+                  {false, 4, L"World", L"Scenery\\World", AreaProblemKind::SameLayer}}));
+    // The same file as a library: its Layer= values are install's to set.
+    files.AddFile(kAmerica, files.Bytes(kConfig));
+    editor->SelectFile(kAmericaIndex);
+    for (std::size_t row = 0; row < editor->RowCount(); ++row)
+        EXPECT_EQ(editor->Row(row).problem, AreaProblemKind::None) << row;
+}
+
 TEST_F(EditorTest, TheFilterNarrowsByTitleOrFolderInAnyCase) {
     OpenOn(kEuropeIndex).SetFilter(L"PAR");
     EXPECT_EQ(Titles(), std::vector<std::wstring>{L"Paris"});
@@ -602,6 +624,48 @@ TEST_P(Guard, ListsTheAreasAndDoesWhatThePlayerChose) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, Guard, testing::ValuesIn(kGuardCases), RowName);
+
+// America.cbi copied from a scenery.cfg in which FS9's Scenery Library put Chicago below World.
+const std::string kAmericaCopy = Library({Area(1, "World", "Scenery\\World", false, 2),
+                                          Area(2, "Chicago", "Addon Scenery\\Chicago", true, 1)});
+
+struct LayerOrderCase {
+    const char* name;
+    LayerOrderAnswer answer;
+    std::string library; // America.cbi afterwards
+    std::string config;  // scenery.cfg afterwards
+};
+
+const LayerOrderCase kLayerOrderCases[] = {
+    {"PutItInLayerOrder", LayerOrderAnswer::PutInLayerOrder,
+     Library({Area(2, "Chicago", "Addon Scenery\\Chicago", true, 1),
+              Area(1, "World", "Scenery\\World", false, 2)}),
+     Library({Area(1, "Chicago", "Addon Scenery\\Chicago", true, 1),
+              Area(2, "World", "Scenery\\World", false, 2)})},
+    {"InstallInFileOrder", LayerOrderAnswer::InstallInFileOrder, kAmericaCopy,
+     Library({Area(1, "World", "Scenery\\World", false, 1),
+              Area(2, "Chicago", "Addon Scenery\\Chicago", true, 2)})},
+    {"Cancel", LayerOrderAnswer::Cancel, kAmericaCopy, kEuropeText},
+};
+
+class LayerOrderQuestion : public EditorTest, public testing::WithParamInterface<LayerOrderCase> {};
+
+TEST_P(LayerOrderQuestion, InstallAsksAndDoesWhatThePlayerChose) {
+    files.AddFile(kConfig, kEuropeText);
+    files.AddFile(kAmerica, kAmericaCopy);
+    desktop.layerOrderAnswers = {GetParam().answer};
+    OpenOn(kAmericaIndex).Install();
+    EXPECT_EQ(desktop.questions,
+              std::vector<std::wstring>{
+                  L"The Layer= values of America.cbi order its areas otherwise than the file does, "
+                  L"as in a copy of scenery.cfg. Installing it in file order would change the "
+                  L"priority of 2 areas."});
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+    EXPECT_EQ(files.Bytes(kAmerica), GetParam().library);
+    EXPECT_EQ(files.Bytes(kConfig), GetParam().config);
+}
+
+INSTANTIATE_TEST_SUITE_P(, LayerOrderQuestion, testing::ValuesIn(kLayerOrderCases), RowName);
 
 TEST_F(EditorTest, InstallSwitchesAndShowsTheNewState) {
     files.AddFile(kConfig, kEuropeText);
