@@ -90,8 +90,9 @@ bool EditorSession::SettleEdits() {
 bool EditorSession::SaveNow() {
     FileView& shown = *fileView;
     const std::wstring name = shown.file.name;
+    // In the file's own form: a UTF-8 library stays UTF-8.
     const std::optional<FileStamp> written =
-        operations.writeFile(shown.path, shown.document.Text(), shown.stamp);
+        operations.writeFile(shown.path, shown.document.FileBytes(), shown.stamp);
     if (!written) {
         if (Ask().AskReload(name + L" changed on disk since it was read, so it was not "
                                    L"saved. Read it again? Your changes are then lost.")) {

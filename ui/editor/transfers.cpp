@@ -155,7 +155,7 @@ void SaveAsLibrary(EditorSession& session, const std::vector<std::size_t>& rows)
     for (const std::size_t area : areas)
         text += StandaloneSection(shown.document.Section(area), lineEnd);
     const std::wstring name(FileNameOfPath(target->first));
-    LibraryDocument check(text, name); // refuses what would be no library
+    LibraryDocument check(SceneryText{text, {}}, name); // refuses what would be no library; ANSI
     if (!session.operations.writeFile(target->first, text, target->second))
         throw Error("Cannot save " + ToUtf8(target->first) +
                     ": another program changed it meanwhile");

@@ -281,6 +281,22 @@ TEST_F(EditorTest, SceneryCfgMarksLayerValuesThatLeaveFs9sOrderUncertain) {
         EXPECT_EQ(editor->Row(row).problem, AreaProblemKind::None) << row;
 }
 
+// A library an editor saved as UTF-8 is shown as its ANSI text, and saved as UTF-8 again.
+TEST_F(EditorTest, AUtf8LibraryIsShownAsAnsiAndStaysUtf8) {
+    const std::string zurich = "[Area.002]\r\nTitle=LSZH Z\xc3\xbcrich\r\nLocal=Addon "
+                               "Scenery\\Alps\r\nLayer=2\r\nActive=TRUE\r\n";
+    files.AddFile(kAmerica, "\xef\xbb\xbf" + kHead + kWorld + zurich);
+    OpenOn(kAmericaIndex);
+    ASSERT_EQ(editor->RowCount(), 2u);
+    EXPECT_EQ(editor->Row(0).title, L"LSZH Z\u00fcrich");
+    editor->ToggleActive({0});
+    editor->Save();
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+    std::string off = zurich;
+    off.replace(off.find("TRUE"), 4, "FALSE");
+    EXPECT_EQ(files.Bytes(kAmerica), "\xef\xbb\xbf" + kHead + kWorld + off);
+}
+
 TEST_F(EditorTest, TheFilterNarrowsByTitleOrFolderInAnyCase) {
     OpenOn(kEuropeIndex).SetFilter(L"PAR");
     EXPECT_EQ(Titles(), std::vector<std::wstring>{L"Paris"});
