@@ -41,6 +41,9 @@ public:
     GuardAnswer AskGuard(const std::wstring&, const std::vector<std::wstring>&) override {
         return GuardAnswer::Cancel;
     }
+    LayerOrderAnswer AskLayerOrder(const std::wstring&) override {
+        return LayerOrderAnswer::Cancel;
+    }
     std::optional<std::wstring> AskLibraryName(const std::wstring&) override {
         return std::nullopt;
     }

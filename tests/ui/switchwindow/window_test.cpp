@@ -13,7 +13,7 @@
 #include "base/text.h"
 #include "base/widetext.h"
 #include "fakes.h"
-#include "scenery/files/libraryfile.h"
+#include "scenery/format/document.h"
 #include "scenery/switching/install.h"
 #include "support/cbthook.h"
 #include "support/namedrows.h"
@@ -374,7 +374,7 @@ const OddFile kOddFiles[] = {
      kTwoAreas, L""},
     {"MixedLineEnds", "[Area.001]\r\nTitle=Alpha\r\nLayer=1\r[Area.002]\rTitle=B\r\n", "",
      L"odd.cbi has line ends of CR alone (old Mac text) in line 3, which FS9 reads as one long "
-     L"line; save it with Windows line ends (CR LF)."},
+     L"line; save it with Windows line ends (CR LF)"},
     {"Nul", std::string("[Area.001]\r\nTitle=A\0\r\n", 22), "",
      L"odd.cbi is no text file: it holds NUL bytes."},
     {"CtrlZ", "[Area.001]\r\nTitle=A\r\n\x1a[Area.002]\r\nTitle=B\r\n", "",
@@ -413,7 +413,7 @@ TEST_P(OddFilesThroughGo, GiveTheAnswerOfTheOtherReaders) {
     const std::string error = [&]() -> std::string {
         try {
             InstallSceneryLibrary(SystemFileSystem(), copy.Path(), copy / L"odd.cbi", true);
-            LoadLibraryFile(SystemFileSystem(), copy / L"odd.cbi");
+            LibraryDocument(ReadFileBytes(copy / L"odd.cbi"), L"odd.cbi");
         } catch (const Error& e) {
             return e.what();
         }
