@@ -34,6 +34,23 @@ std::string FileErrorMessage(const std::string& doing, SystemError systemError) 
     }
 }
 
+FileError::FileError(const std::string& doing, SystemError systemError)
+    : Error(FileErrorMessage(doing, systemError)), doing_(doing), systemError_(systemError) {}
+
 void RaiseFileError(const std::string& doing, SystemError systemError) {
-    throw Error(FileErrorMessage(doing, systemError));
+    throw FileError(doing, systemError);
+}
+
+bool MayBeHeldOpen(SystemError systemError) {
+    return systemError == kErrorSharingViolation || systemError == kErrorAccessDenied;
+}
+
+std::string HeldFileMessage(const std::string& doing, SystemError systemError,
+                            const std::string& holder) {
+    if (systemError == kErrorSharingViolation ||
+        (systemError == kErrorAccessDenied && !holder.empty()))
+        return doing + ": " + IoErrorMessage(systemError) + ": " +
+               (holder.empty() ? std::string("another program") : holder) +
+               " has it open; close it, then try again";
+    return FileErrorMessage(doing, systemError);
 }

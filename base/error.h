@@ -47,5 +47,28 @@ std::string IoErrorMessage(SystemError systemError);
 // "Cannot replace C:\FS9\scenery.cfg: I/O error 32: another program has it open; close ...".
 std::string FileErrorMessage(const std::string& doing, SystemError systemError);
 
-// Raises Error with FileErrorMessage(doing, systemError): it names its file already.
+// An Error that names its file, with FileErrorMessage's text, keeping what was being done and the
+// system error number, so that a front end that can tell more (which program holds the file) can
+// say it.
+class FileError : public Error {
+public:
+    FileError(const std::string& doing, SystemError systemError);
+    const std::string& Doing() const { return doing_; }
+    SystemError Number() const { return systemError_; }
+
+private:
+    std::string doing_;
+    SystemError systemError_;
+};
+
+// Raises FileError: it names its file already.
 [[noreturn]] void RaiseFileError(const std::string& doing, SystemError systemError);
+
+// Whether `systemError` may mean that another program holds the file open.
+bool MayBeHeldOpen(SystemError systemError);
+
+// FileErrorMessage for a file that the program `holder` holds open ("another program" when
+// empty): "Cannot replace C:\FS9\scenery.cfg: I/O error 32: Microsoft Flight Simulator has it
+// open; close it, then try again". Other errors as FileErrorMessage has them.
+std::string HeldFileMessage(const std::string& doing, SystemError systemError,
+                            const std::string& holder);

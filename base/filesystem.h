@@ -11,10 +11,13 @@
 // or the system error number.
 using FileHandle = void*;
 
-// One file or folder of a folder listing.
+// One file or folder of a folder listing, with the size and last-write time the same search gives,
+// so that a listing alone tells whether a file changed.
 struct FileEntry {
     std::wstring name; // without the folder
     std::uint32_t attributes;
+    std::uint64_t size = 0;      // 0 for a folder
+    std::uint64_t lastWrite = 0; // a FILETIME value, as GetLastWriteTime gives it
     bool operator==(const FileEntry&) const = default;
 };
 
@@ -43,6 +46,10 @@ public:
     // Reads up to `size` bytes; `got` is 0 only at the end of the file.
     virtual SystemError Read(FileHandle file, void* buffer, std::uint32_t size,
                              std::uint32_t& got) = 0;
+    // Reads up to `size` bytes from `offset` of a file opened for reading, without moving the
+    // position Read reads from; `got` is less than `size` only at the end of the file.
+    virtual SystemError ReadAt(FileHandle file, std::uint64_t offset, void* buffer,
+                               std::uint32_t size, std::uint32_t& got) = 0;
     virtual SystemError Write(FileHandle file, const void* data, std::uint32_t size) = 0;
     virtual SystemError Flush(FileHandle file) = 0;
     virtual SystemError Close(FileHandle file) = 0;

@@ -56,6 +56,14 @@ template <typename Take> SystemError List(const std::wstring& folder, DWORD flag
     return error;
 }
 
+FileEntry Entry(const WIN32_FIND_DATAW& found) {
+    const bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return {found.cFileName, found.dwFileAttributes,
+            folder ? 0 : (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow,
+            (std::uint64_t{found.ftLastWriteTime.dwHighDateTime} << 32) |
+                found.ftLastWriteTime.dwLowDateTime};
+}
+
 class Win32FileSystem : public FileSystem {
 public:
     SystemError GetAttributes(const std::wstring& path, std::uint32_t& attributes) override {
@@ -87,6 +95,29 @@ public:
             return LastError();
         got = read;
         return 0;
+    }
+
+    SystemError ReadAt(FileHandle file, std::uint64_t offset, void* buffer, std::uint32_t size,
+                       std::uint32_t& got) override {
+        // One call instead of a seek and a read. On a handle opened for synchronous reading the
+        // offset is taken from OVERLAPPED and the file position moves after the bytes read, so
+        // the position is put back for Read.
+        LARGE_INTEGER position{};
+        LARGE_INTEGER zero{};
+        if (!SetFilePointerEx(file, zero, &position, FILE_CURRENT))
+            return LastError();
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD read = 0;
+        got = 0;
+        if (!ReadFile(file, buffer, size, &read, &at)) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_HANDLE_EOF)
+                return error != 0 ? error : ERROR_GEN_FAILURE;
+        }
+        got = read;
+        return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) ? 0 : LastError();
     }
 
     SystemError Write(FileHandle file, const void* data, std::uint32_t size) override {
@@ -139,9 +170,10 @@ public:
     }
 
     SystemError ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) override {
-        return List(folder, 0, [&](const WIN32_FIND_DATAW& found) {
+        // In large blocks, as ListEntries: a scenery folder may hold hundreds of files.
+        return List(folder, FIND_FIRST_EX_LARGE_FETCH, [&](const WIN32_FIND_DATAW& found) {
             if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-                files.push_back({found.cFileName, found.dwFileAttributes});
+                files.push_back(Entry(found));
         });
     }
 
@@ -150,7 +182,7 @@ public:
         return List(folder, FIND_FIRST_EX_LARGE_FETCH, [&](const WIN32_FIND_DATAW& found) {
             const std::wstring_view name = found.cFileName;
             if (name != L"." && name != L"..")
-                entries.push_back({found.cFileName, found.dwFileAttributes});
+                entries.push_back(Entry(found));
         });
     }
 

@@ -25,3 +25,12 @@ std::wstring ProgramFilesX86Folder() {
     CoTaskMemFree(path);
     return folder;
 }
+
+std::wstring LocalAppDataFolder() {
+    PWSTR path = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path)))
+        folder = path;
+    CoTaskMemFree(path);
+    return folder;
+}

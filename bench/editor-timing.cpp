@@ -26,8 +26,15 @@ public:
     UnsavedEditsAnswer AskUnsavedEdits(const std::wstring&) override {
         return UnsavedEditsAnswer::DontSave;
     }
-    bool AskReload(const std::wstring&) override { return false; }
-    GuardAnswer AskGuard(const std::wstring&, const std::vector<std::wstring>&) override {
+    bool Confirm(const std::wstring&) override { return false; }
+    ChangedOnDiskAnswer AskChangedOnDisk(const std::wstring&) override {
+        return ChangedOnDiskAnswer::Keep;
+    }
+    bool AskSwitchAnyway(const std::wstring&) override { return false; }
+    bool AskTooManyActive(const std::wstring&, const std::vector<std::wstring>&) override {
+        return false;
+    }
+    GuardAnswer AskGuard(const std::wstring&, const std::vector<std::wstring>&, GuardFor) override {
         return GuardAnswer::Cancel;
     }
     LayerOrderAnswer AskLayerOrder(const std::wstring&) override {

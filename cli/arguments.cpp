@@ -14,13 +14,22 @@ struct VerbName {
 };
 
 constexpr std::array kVerbs = {
-    VerbName{L"list", Verb::List, 0, 0},           VerbName{L"install", Verb::Install, 1, 1},
-    VerbName{L"restore", Verb::Restore, 0, 1},     VerbName{L"save", Verb::Save, 1, 1},
-    VerbName{L"check", Verb::Check, 0, 1},         VerbName{L"status", Verb::Status, 0, 0},
-    VerbName{L"diff", Verb::Diff, 1, 2},           VerbName{L"add", Verb::Add, 2, 1 << 20},
-    VerbName{L"enable", Verb::Enable, 2, 1 << 20}, VerbName{L"disable", Verb::Disable, 2, 1 << 20},
-    VerbName{L"remove", Verb::Remove, 2, 1 << 20}, VerbName{L"move", Verb::Move, 2, 2},
-    VerbName{L"history", Verb::History, 0, 0},     VerbName{L"order", Verb::Order, 1, 1},
+    VerbName{L"list", Verb::List, 0, 0},
+    VerbName{L"install", Verb::Install, 1, 1},
+    VerbName{L"restore", Verb::Restore, 0, 1},
+    VerbName{L"save", Verb::Save, 1, 1},
+    VerbName{L"check", Verb::Check, 0, 1},
+    VerbName{L"status", Verb::Status, 0, 0},
+    VerbName{L"diff", Verb::Diff, 1, 2},
+    VerbName{L"add", Verb::Add, 2, 1 << 20},
+    VerbName{L"enable", Verb::Enable, 2, 1 << 20},
+    VerbName{L"disable", Verb::Disable, 2, 1 << 20},
+    VerbName{L"remove", Verb::Remove, 2, 1 << 20},
+    VerbName{L"move", Verb::Move, 2, 2},
+    VerbName{L"history", Verb::History, 0, 0},
+    VerbName{L"airports", Verb::Airports, 0, 1 << 20},
+    VerbName{L"contents", Verb::Contents, 1, 1 << 20},
+    VerbName{L"order", Verb::Order, 1, 1},
 };
 
 // A number from 1, as `history` numbers its entries.
@@ -65,6 +74,10 @@ ParsedArguments ParseArguments(const std::vector<std::wstring>& arguments) {
             command.force = true;
         } else if (argument == L"--start") {
             command.start = true;
+        } else if (argument == L"--all") {
+            command.all = true;
+        } else if (argument == L"--tsv") {
+            command.tsv = true;
         } else if (argument == L"--top" || argument == L"--bottom" || argument == L"--above" ||
                    argument == L"--below" || argument.starts_with(L"--above=") ||
                    argument.starts_with(L"--below=")) {
@@ -132,6 +145,10 @@ ParsedArguments ParseArguments(const std::vector<std::wstring>& arguments) {
         return UsageError(L"--from is only for add");
     if (command.start && command.verb != Verb::Install)
         return UsageError(L"--start is only for install");
+    if (command.all && command.verb != Verb::Airports)
+        return UsageError(L"--all is only for airports");
+    if (command.tsv && command.verb != Verb::Airports && command.verb != Verb::Contents)
+        return UsageError(L"--tsv is only for airports and contents");
     if (command.moveTo != MoveTo::Unset && command.verb != Verb::Move)
         return UsageError(L"--above, --below, --top and --bottom are only for move");
     if (command.verb == Verb::Move && command.moveTo == MoveTo::Unset)
@@ -189,6 +206,13 @@ std::wstring HelpText() {
            L"  order LIBRARY     put the areas of LIBRARY in the order of their Layer= values,\n"
            L"                    each with its lines as they are, as FS9 loads a copy of\n"
            L"                    scenery.cfg; the old file is kept in the history\n"
+           L"  airports [LIBRARY] [IDENT...] [--all] [--tsv]\n"
+           L"                    the airports that more than one active area of LIBRARY (or\n"
+           L"                    scenery.cfg) holds, each copy in load order and the one FS9\n"
+           L"                    shows; with IDENTs those airports, with --all every airport\n"
+           L"  contents LIBRARY [AREA...] [--tsv]\n"
+           L"                    the scenery files of each area (or each AREA) of LIBRARY:\n"
+           L"                    bytes, airports, sections, the simulator they were built for\n"
            L"\n"
            L"add, enable, disable, remove, move and order change a library and nothing else;\n"
            L"they refuse scenery.cfg: change a library, then install it.\n"
@@ -215,16 +239,21 @@ std::wstring HelpText() {
            L"  --above OTHER, --below OTHER, --top, --bottom\n"
            L"                    where move puts AREA; the top of FS9's list, priority 1, is\n"
            L"                    the last area of the file\n"
+           L"  --all             airports: every airport, also one with a single copy\n"
+           L"  --tsv             airports, contents: tab-separated lines with a header row\n"
            L"  --help, -h, /?, --version\n"
            L"\n"
            L"LIBRARY, OTHER and SOURCE are a file name in the simulator folder, with or without\n"
            L"its .cbi ending, or a path to a file anywhere; save takes a name only. AREA, and\n"
            L"OTHER of move, is an area's title or its Local= folder, in any letter case.\n"
+           L"airports reads its first word as LIBRARY where that file exists, else as IDENT.\n"
            L"\n"
            L"Exit codes:\n"
            L"  0  done; check found no problems; diff found no differences; the library was\n"
            L"     installed already\n"
-           L"  1  check found problems; diff found differences\n"
+           L"  1  check found problems; diff found differences; airports found copies that\n"
+           L"     differ in elevation or position; contents found a damaged file, one built\n"
+           L"     for a later simulator, or one it could not read\n"
            L"  2  usage error: unknown command or option, missing or extra argument\n"
            L"  3  the operation failed or was refused; no file was changed\n"
            L"  4  install --start installed the library, but fs9.exe did not start";

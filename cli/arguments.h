@@ -30,6 +30,8 @@ enum class Verb {
     Disable,
     Remove,
     Move,
+    Airports,
+    Contents,
     Order,
     Help,
     Version
@@ -40,15 +42,18 @@ enum class MoveTo { Unset, Above, Below, Top, Bottom };
 
 struct Command {
     Verb verb = Verb::Help;
-    std::optional<std::wstring> library; // all but list, restore, status; check: when given
-    std::optional<std::wstring> folder;  // --folder DIR
-    bool force = false;                  // --force: save may overwrite, install may lose areas
-    std::vector<std::wstring> names;     // diff: OTHER, when given; add and the edits: AREAs
-    std::optional<std::wstring> from;    // --from SOURCE, for add
-    bool start = false;                  // --start: install starts the simulator afterwards
-    std::optional<size_t> entry;         // restore N: the history entry, from 1
-    MoveTo moveTo = MoveTo::Unset;       // move: where AREA goes
-    std::optional<std::wstring> other;   // move --above or --below: OTHER
+    std::optional<std::wstring>
+        library; // all but list, restore, status; check, airports: when given
+    std::optional<std::wstring> folder; // --folder DIR
+    bool force = false;                 // --force: save may overwrite, install may lose areas
+    std::vector<std::wstring> names;    // diff: OTHER, when given; add and the edits: AREAs
+    std::optional<std::wstring> from;   // --from SOURCE, for add
+    bool start = false;                 // --start: install starts the simulator afterwards
+    std::optional<size_t> entry;        // restore N: the history entry, from 1
+    MoveTo moveTo = MoveTo::Unset;      // move: where AREA goes
+    std::optional<std::wstring> other;  // move --above or --below: OTHER
+    bool all = false;                   // airports --all: every airport, not only those copied
+    bool tsv = false;                   // airports and contents --tsv: tab-separated lines
 };
 
 // A command, or the usage error that stops it (`error` set, `command` meaningless).

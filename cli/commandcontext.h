@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "scenery/files/simulatorfiles.h"
@@ -55,6 +56,12 @@ int RunDisable(CommandContext& context);
 int RunRemove(CommandContext& context);
 int RunMove(CommandContext& context);
 int RunOrder(CommandContext& context);
+
+// What the areas hold (contentcommands.cpp).
+int RunAirports(CommandContext& context);
+int RunContents(CommandContext& context);
+// What check adds of the scenery files of the active areas of the library at `path`.
+std::vector<std::wstring> ContentNotesOf(CommandContext& context, const std::wstring& path);
 
 // The history of scenery.cfg (historycommands.cpp).
 int RunHistory(CommandContext& context);

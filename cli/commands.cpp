@@ -40,6 +40,10 @@ int Run(CommandContext& context) {
         return RunRemove(context);
     case Verb::Move:
         return RunMove(context);
+    case Verb::Airports:
+        return RunAirports(context);
+    case Verb::Contents:
+        return RunContents(context);
     case Verb::Order:
         return RunOrder(context);
     case Verb::Help:

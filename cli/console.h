@@ -28,6 +28,9 @@ public:
     virtual void Out(const std::wstring& line) = 0;
     // One line of an error report; the line end is added.
     virtual void Err(const std::wstring& line) = 0;
+    // Shows `text` on the error stream in place of the progress line shown before, when that
+    // stream is a console; empty text clears the line. Nothing at all when it is redirected.
+    virtual void Progress(const std::wstring& /*text*/) {}
     // What the console is; by default no console at all.
     virtual ConsoleFacts Facts() { return {}; }
     // Waits until a key is pressed in the console; keys pressed before do not count.

@@ -43,8 +43,42 @@ bool IsModifierKey(WORD key) {
 
 class StandardStreams : public Console {
 public:
-    void Out(const std::wstring& line) override { WriteLine(STD_OUTPUT_HANDLE, line); }
-    void Err(const std::wstring& line) override { WriteLine(STD_ERROR_HANDLE, line); }
+    ~StandardStreams() override { FlushOut(); }
+
+    void Out(const std::wstring& line) override {
+        // Redirected results go out in blocks: a call each would cost more than the results of a
+        // long listing take to make.
+        const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+        DWORD mode = 0;
+        if (handle == nullptr || handle == INVALID_HANDLE_VALUE || GetConsoleMode(handle, &mode)) {
+            WriteLine(STD_OUTPUT_HANDLE, line);
+            return;
+        }
+        pendingOut_ += ToUtf8(line + L"\r\n");
+        if (pendingOut_.size() >= 64 * 1024)
+            FlushOut();
+    }
+    void Err(const std::wstring& line) override {
+        FlushOut(); // in the order the lines were written
+        WriteLine(STD_ERROR_HANDLE, line);
+    }
+
+    void Progress(const std::wstring& text) override {
+        FlushOut();
+        const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+        DWORD mode = 0;
+        if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
+            return;
+        // Back to the line's start, the new text, and blanks over what is left of the old one.
+        std::wstring line = L"\r" + text;
+        if (text.size() < progressLength_)
+            line.append(progressLength_ - text.size(), L' ');
+        if (text.empty())
+            line += L'\r';
+        progressLength_ = text.size();
+        DWORD written = 0;
+        WriteConsoleW(handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    }
 
     ConsoleFacts Facts() override {
         // Only the count matters: it is returned whole even when the list does not fit.
@@ -58,6 +92,7 @@ public:
     }
 
     void WaitForKey() override {
+        FlushOut();
         const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
         // A key pressed while the command ran would close the window before the message is read.
         FlushConsoleInputBuffer(input);
@@ -71,6 +106,19 @@ public:
                 return;
         }
     }
+
+private:
+    void FlushOut() {
+        if (pendingOut_.empty())
+            return;
+        DWORD written = 0;
+        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), pendingOut_.data(),
+                  static_cast<DWORD>(pendingOut_.size()), &written, nullptr);
+        pendingOut_.clear();
+    }
+
+    size_t progressLength_ = 0;
+    std::string pendingOut_; // redirected results not written yet
 };
 
 } // namespace

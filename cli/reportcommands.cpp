@@ -27,6 +27,9 @@ int RunCheck(CommandContext& context) {
         context.console.Out(DescribeProblem(problem));
     for (const std::wstring& note : report.notes)
         context.console.Out(note);
+    if (report.fileProblems.empty())
+        for (const std::wstring& note : ContentNotesOf(context, path))
+            context.console.Out(note);
     context.console.Out(DescribeSummary(report));
     return report.problems.empty() && report.fileProblems.empty() ? kExitDone : kExitProblems;
 }

@@ -29,6 +29,12 @@ void RefuseWhileNewSceneryWaits(FileSystem& files, const std::wstring& folder) {
     throw Error(ToUtf8(message));
 }
 
+std::wstring ExplainWaitingNewScenery() {
+    return std::wstring(L"NewScenery.cfg stands beside scenery.cfg: ") + kWhatFs9Does +
+           L", which would undo this switch.\n\n" + kStartOnce + L", then switch; or " + kRemoveIt +
+           L".";
+}
+
 std::vector<std::wstring> DescribeWaitingNewScenery() {
     return {std::wstring(L"NewScenery.cfg: ") + kWhatFs9Does +
                 L", which would replace scenery.cfg and undo any switch made before then.",

@@ -15,5 +15,9 @@ bool NewSceneryWaits(FileSystem& files, const std::wstring& folder);
 // restore ask it before anything changes, unless forced.
 void RefuseWhileNewSceneryWaits(FileSystem& files, const std::wstring& folder);
 
+// What a window says while a NewScenery.cfg waits, before it offers to switch anyway: the facts
+// and ways on of the refusal, without the console's option.
+std::wstring ExplainWaitingNewScenery();
+
 // The lines status adds while a NewScenery.cfg waits: the same facts and ways on.
 std::vector<std::wstring> DescribeWaitingNewScenery();

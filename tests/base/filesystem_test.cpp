@@ -103,6 +103,30 @@ TEST_P(FileSystemContract, ReadsWritesAndTimes) {
     EXPECT_EQ(time, 133'283'742'720'000'000ULL);
     EXPECT_EQ(Files().Write(file, "x", 1), kErrorAccessDenied) << "opened for reading";
     EXPECT_EQ(Files().Close(file), 0u);
+
+    std::vector<FileEntry> listed;
+    ASSERT_EQ(Files().ListFiles(Path(L"."), listed), 0u);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].size, 12u) << "a listing gives the size";
+    EXPECT_EQ(listed[0].lastWrite, 133'283'742'720'000'000ULL) << "and the last-write time";
+}
+
+TEST_P(FileSystemContract, ReadAtReadsAnywhereWithoutMovingRead) {
+    ASSERT_EQ(MakeFile(Files(), Path(L"a.bgl"), "0123456789"), 0u);
+    FileHandle file = nullptr;
+    ASSERT_EQ(Files().OpenForReading(Path(L"a.bgl"), file), 0u);
+    char buffer[8] = {};
+    std::uint32_t got = 0;
+    ASSERT_EQ(Files().Read(file, buffer, 2, got), 0u);
+    ASSERT_EQ(Files().ReadAt(file, 6, buffer, 3, got), 0u);
+    EXPECT_EQ(std::string(buffer, got), "678");
+    ASSERT_EQ(Files().ReadAt(file, 8, buffer, 8, got), 0u);
+    EXPECT_EQ(std::string(buffer, got), "89") << "short only at the end";
+    ASSERT_EQ(Files().ReadAt(file, 50, buffer, 8, got), 0u);
+    EXPECT_EQ(got, 0u) << "past the end";
+    ASSERT_EQ(Files().Read(file, buffer, 3, got), 0u);
+    EXPECT_EQ(std::string(buffer, got), "234") << "Read goes on where it stood";
+    EXPECT_EQ(Files().Close(file), 0u);
 }
 
 TEST_P(FileSystemContract, OpenHandlesShareAsWindowsHandlesDo) {

@@ -14,6 +14,7 @@
 #include "base/widetext.h"
 #include "cli/console.h"
 #include "scenery/switching/history.h"
+#include "support/bglwriter.h"
 #include "support/fill.h"
 #include "support/namedrows.h"
 #include "support/tempfolder.h"
@@ -808,6 +809,129 @@ TEST(Commands, WaitForAKeyAfterAnErrorInAWindowOfTheirOwn) {
         RunCommandLine({L"--folder", simulator.sim.Path(), L"list"}, SystemFileSystem(), done), 0);
     EXPECT_EQ(done.err, std::vector<std::wstring>{});
     EXPECT_EQ(done.waits, 0);
+}
+
+} // namespace
+
+namespace {
+
+// scenery.cfg with Zurich twice: in the default Europe area and, 16.5 m lower, in an add-on above
+// it; an area for FSX beside them.
+struct Airports {
+    Airports() {
+        WriteFileBytes(simulator.sim / L"scenery.cfg",
+                       "[Area.001]\r\nTitle=Europe\r\nLocal=Scenery\\EURE\r\nLayer=1\r\n"
+                       "[Area.002]\r\nTitle=LSZH Zurich\r\nLocal=Addon Scenery\\LSZH\r\n"
+                       "Layer=3\r\n"
+                       "[Area.003]\r\nTitle=FSX port\r\nLocal=Addon Scenery\\FSX\r\nLayer=2\r\n");
+        std::filesystem::create_directories(simulator.sim / L"Scenery\\EURE\\scenery");
+        std::filesystem::create_directories(simulator.sim / L"Addon Scenery\\LSZH\\Scenery");
+        std::filesystem::create_directories(simulator.sim / L"Addon Scenery\\FSX\\scenery");
+        WriteFileBytes(simulator.sim / L"Scenery\\EURE\\scenery\\APX47.bgl",
+                       WriteAirportBgl({{"LSZH", 47.464722, 8.549167, 432.5},
+                                        {"EGLL", 51.4775, -0.461389, 25.3}}));
+        WriteFileBytes(simulator.sim / L"Addon Scenery\\LSZH\\Scenery\\AF2_LSZH.bgl",
+                       WriteAirportBgl({{"LSZH", 47.458056, 8.548056, 416}}));
+        WriteFileBytes(simulator.sim / L"Addon Scenery\\FSX\\scenery\\EGLL.bgl",
+                       WriteAirportBgl({{"EGLL", 51.4775, -0.461389, 25.3, 0x003C}}));
+    }
+    int Run(std::vector<std::wstring> arguments) {
+        arguments.insert(arguments.begin(), {L"--folder", simulator.sim.Path()});
+        console = {};
+        return RunCommandLine(arguments, SystemFileSystem(), console);
+    }
+    Simulator simulator;
+    CapturingConsole console;
+};
+
+TEST(Commands, AirportsListTheCopiesInLoadOrderAndTheOneFs9Shows) {
+    Airports airports;
+    EXPECT_EQ(airports.Run({L"airports"}), 1);
+    const std::vector<std::wstring> copies = {
+        L"LSZH, 2 copies in load order:",
+        L"  priority 3 \"Europe\" (Scenery\\EURE), APX47.bgl: 47.464722 8.549167, 432.5 m",
+        L"  priority 1 \"LSZH Zurich\" (Addon Scenery\\LSZH), AF2_LSZH.bgl: 47.458056 8.548056, "
+        L"416.0 m  <- FS9 shows this copy",
+        L"  The copy loaded before it still adds its runways, taxiways, aprons, start positions, "
+        L"helipads, frequencies, approaches and apron lights, which the shown copy does not "
+        L"delete, and its buildings and other objects.",
+        L"  Problem: the copies differ in elevation by up to 16.5 m, which makes the ground step "
+        L"or sink around the field.",
+    };
+    std::vector<std::wstring> expected = copies;
+    expected.push_back(L"1 airport with more than one copy");
+    EXPECT_EQ(airports.console.out, expected);
+    EXPECT_TRUE(airports.console.err.empty());
+    EXPECT_TRUE(std::filesystem::exists(airports.simulator.sim / L"sceneryswitch contents.cache"));
+
+    // The same from the cache.
+    EXPECT_EQ(airports.Run({L"airports"}), 1);
+    EXPECT_EQ(airports.console.out, expected);
+
+    // A later simulator's copy only when named, never shown.
+    EXPECT_EQ(airports.Run({L"airports", L"egll", L"--tsv"}), 0);
+    EXPECT_EQ(
+        airports.console.out,
+        (std::vector<std::wstring>{
+            L"ident\tlatitude\tlongitude\televation_m\tpriority\ttitle\tfolder\tfile\t"
+            L"built_for\tshown",
+            L"EGLL\t51.477500\t-0.461389\t25.30\t3\tEurope\tScenery\\EURE\tAPX47.bgl\tfs9\tyes",
+            L"EGLL\t51.477500\t-0.461389\t25.30\t2\tFSX port\tAddon Scenery\\FSX\tEGLL.bgl\t"
+            L"fsx\tno",
+        }));
+}
+
+TEST(Commands, ContentsAndCheckNameWhatEachAreaHoldsAndAFileThatCannotBeRead) {
+    Airports airports;
+    const auto Size = [&](const std::wstring& addon) {
+        return std::to_wstring(
+            std::filesystem::file_size(airports.simulator.sim / (L"Addon Scenery\\" + addon)));
+    };
+    const std::filesystem::path held =
+        airports.simulator.sim / L"Scenery\\EURE\\scenery\\APX47.bgl";
+    const HANDLE lock =
+        CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(airports.Run({L"contents", L"scenery.cfg", L"--tsv"}), 1);
+    CloseHandle(lock);
+    EXPECT_EQ(airports.console.out,
+              (std::vector<std::wstring>{
+                  L"priority\ttitle\tfolder\tfile\tbytes\tformat\tairports",
+                  L"3\tEurope\tScenery\\EURE\tAPX47.bgl\t" +
+                      std::to_wstring(std::filesystem::file_size(held)) + L"\tdamaged\t",
+                  L"2\tFSX port\tAddon Scenery\\FSX\tEGLL.bgl\t" + Size(L"FSX\\scenery\\EGLL.bgl") +
+                      L"\tfsx\tEGLL",
+                  L"1\tLSZH Zurich\tAddon Scenery\\LSZH\tAF2_LSZH.bgl\t" +
+                      Size(L"LSZH\\Scenery\\AF2_LSZH.bgl") + L"\tfs9\tLSZH",
+              }));
+    ASSERT_EQ(airports.console.err.size(), 1u);
+    EXPECT_TRUE(airports.console.err[0].starts_with(L"sceneryswitch-cli: Cannot read " +
+                                                    held.wstring() + L": I/O error 32"))
+        << ToUtf8(airports.console.err[0]);
+
+    EXPECT_EQ(airports.Run({L"contents", L"scenery.cfg", L"lszh zurich"}), 0);
+    EXPECT_EQ(airports.console.out,
+              (std::vector<std::wstring>{
+                  L"priority 1 \"LSZH Zurich\" (Addon Scenery\\LSZH): 1 file, " +
+                      Size(L"LSZH\\Scenery\\AF2_LSZH.bgl") + L" bytes",
+                  L"  airports: 1 (LSZH)",
+                  L"  sections: 1 airport, 0 navaid, 0 object, 0 exclusion, 0 terrain, 0 other",
+                  L"  built for: fs9 (1 file)",
+              }));
+
+    // check notes them, without counting them as problems.
+    EXPECT_EQ(airports.Run({L"check"}), 0);
+    const std::wstring fsx = airports.simulator.sim / L"Addon Scenery\\FSX\\scenery\\EGLL.bgl";
+    for (const std::wstring& note : std::vector<std::wstring>{
+             L"LSZH: its copies differ in elevation by up to 16.5 m, which makes the ground step "
+             L"or sink around the field; FS9 shows the copy in priority 1 \"LSZH Zurich\" "
+             L"(Addon Scenery\\LSZH), AF2_LSZH.bgl",
+             L"priority 2 \"FSX port\" (Addon Scenery\\FSX): " + fsx +
+                 L" is built for FSX, which FS9 cannot use",
+         })
+        EXPECT_NE(std::find(airports.console.out.begin(), airports.console.out.end(), note),
+                  airports.console.out.end())
+            << ToUtf8(note);
 }
 
 } // namespace

@@ -50,6 +50,12 @@ public:
         return Call("Read", names_[file],
                     [&] { return real_.Read(file, buffer, std::min(size, maxRead_), got); });
     }
+    SystemError ReadAt(FileHandle file, std::uint64_t offset, void* buffer, std::uint32_t size,
+                       std::uint32_t& got) override {
+        return Call("ReadAt", names_[file], [&] {
+            return real_.ReadAt(file, offset, buffer, std::min(size, maxRead_), got);
+        });
+    }
     SystemError Write(FileHandle file, const void* data, std::uint32_t size) override {
         return Call("Write", names_[file], [&] { return real_.Write(file, data, size); });
     }

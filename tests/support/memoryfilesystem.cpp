@@ -219,6 +219,21 @@ SystemError MemoryFileSystem::Read(FileHandle file, void* buffer, std::uint32_t 
     return 0;
 }
 
+SystemError MemoryFileSystem::ReadAt(FileHandle file, std::uint64_t offset, void* buffer,
+                                     std::uint32_t size, std::uint32_t& got) {
+    Handle* handle = Find(file);
+    if (!handle)
+        return kErrorInvalidHandle;
+    if (!handle->read)
+        return kErrorAccessDenied;
+    const std::string& bytes = nodes_.at(handle->key).bytes;
+    const size_t start = offset < bytes.size() ? static_cast<size_t>(offset) : bytes.size();
+    const size_t count = std::min<size_t>(size, bytes.size() - start);
+    std::memcpy(buffer, bytes.data() + start, count);
+    got = static_cast<std::uint32_t>(count);
+    return 0;
+}
+
 SystemError MemoryFileSystem::Write(FileHandle file, const void* data, std::uint32_t size) {
     Handle* handle = Find(file);
     if (!handle)
@@ -346,7 +361,8 @@ SystemError MemoryFileSystem::List(const std::wstring& folder, bool folders,
     const std::wstring key = Key(node->path);
     for (const auto& [nodeKey, child] : nodes_)
         if ((folders || !child.folder) && nodeKey != key && ParentKey(nodeKey) == key)
-            entries.push_back({std::wstring(FileNameOfPath(child.path)), child.attributes});
+            entries.push_back({std::wstring(FileNameOfPath(child.path)), child.attributes,
+                               child.folder ? 0 : child.bytes.size(), child.lastWrite});
     return 0;
 }
 

@@ -55,6 +55,8 @@ public:
     SystemError CreateNew(const std::wstring& path, bool shareRead, FileHandle& file) override;
     SystemError Read(FileHandle file, void* buffer, std::uint32_t size,
                      std::uint32_t& got) override;
+    SystemError ReadAt(FileHandle file, std::uint64_t offset, void* buffer, std::uint32_t size,
+                       std::uint32_t& got) override;
     SystemError Write(FileHandle file, const void* data, std::uint32_t size) override;
     SystemError Flush(FileHandle file) override;
     SystemError Close(FileHandle file) override;

@@ -71,6 +71,8 @@ public:
     // whether the point is on its check box.
     int RowAt(POINT point, bool* onCheckBox = nullptr) const;
     void RepaintRows() const;
+    // The insertion mark above `row`, below the last row for RowCount(), none for -1.
+    void SetInsertMark(int row) const;
 };
 
 // The status bar at the window's foot, in parts of fixed widths (the last one fills the rest).

@@ -12,8 +12,10 @@ constexpr UINT kManySelected = 1000;
 } // namespace
 
 void Control::Place(const RECT& rect) const {
+    // Drawn anew where it lands: the bits the system would copy from its old place may by then
+    // show another control that moved there first.
     SetWindowPos(window_, nullptr, rect.left, rect.top, rect.right - rect.left,
-                 rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+                 rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
 void Control::SetFont(HFONT font) const {
@@ -182,4 +184,14 @@ int StatusBar::Height() const {
 
 void StatusBar::FitToParent() const {
     SendMessageW(window_, WM_SIZE, 0, 0);
+}
+
+void VirtualListView::SetInsertMark(int row) const {
+    const int count = int(RowCount());
+    LVINSERTMARK mark{sizeof mark, 0, -1, 0};
+    if (row >= 0 && count > 0) {
+        mark.iItem = std::min(row, count - 1);
+        mark.dwFlags = row >= count ? LVIM_AFTER : 0;
+    }
+    ListView_SetInsertMark(window_, &mark);
 }

@@ -32,10 +32,23 @@ constexpr MenuItem kAreaMenu[] = {
     {0, nullptr},
     {kUndoButtonId, L"U&ndo\tCtrl+Z"},
     {kSaveButtonId, L"&Save\tCtrl+S"},
+    {kSaveAsButtonId, L"Sa&ve As\u2026\tCtrl+Shift+S"},
     {0, nullptr},
-    {kSaveAsLibraryButtonId, L"Sa&ve as library\u2026"},
     {kAddToLibraryButtonId, L"Add to librar&y\u2026"},
 };
+
+// The window's outer size for a client area of `rect`, with the frame at `dpi` where Windows
+// can size it so (10 from version 1607 on), else at the system's DPI.
+void AdjustWindowRectForDpi(RECT& rect, LONG style, LONG extendedStyle, unsigned dpi) {
+    using Adjust = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    static const auto adjustForDpi = reinterpret_cast<Adjust>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    if (!adjustForDpi || !adjustForDpi(&rect, DWORD(style), FALSE, DWORD(extendedStyle), UINT(dpi)))
+        AdjustWindowRectEx(&rect, DWORD(style), FALSE, DWORD(extendedStyle));
+}
+
+constexpr UINT_PTR kRefreshTimer = 1;
+constexpr UINT kRefreshDelay = 200; // ms
 
 bool KeyDown(int key) {
     return GetKeyState(key) < 0;
@@ -102,6 +115,20 @@ LRESULT EditorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NOTIFY:
         return HandleNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    case kFolderChangedMessage:
+        // A write or a copy comes as several changes: the view follows once they calm down.
+        SetTimer(window_, kRefreshTimer, kRefreshDelay, nullptr);
+        return 0;
+    case WM_TIMER:
+        if (wParam == kRefreshTimer) {
+            // While a handler runs (its dialog's loop brought the timer), the timer comes again.
+            if (!running_) {
+                KillTimer(window_, kRefreshTimer);
+                Run([&] { state_.Refresh(); });
+            }
+            return 0;
+        }
+        break;
     case WM_NEXTDLGCTL: {
         // The keyboard navigation (Tab, Shift+Tab, a label's mnemonic) asks this window, as it
         // would ask a dialog, to move the focus: to the control given, or the next or previous.
@@ -125,11 +152,22 @@ LRESULT EditorWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         if (wParam != SIZE_MINIMIZED)
             Layout();
+        // Maximised or restored, the window changes size at once: every control is drawn anew,
+        // where the moved ones would otherwise stay blank until each is painted for another
+        // reason.
+        if (wParam == SIZE_MAXIMIZED || (wParam == SIZE_RESTORED && maximized_))
+            RedrawWindow(window_, nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+        maximized_ = wParam == SIZE_MAXIMIZED;
         return 0;
     case WM_GETMINMAXINFO:
-        if (dpi_) {
+        if (dpi_ && font_) {
+            const SIZE least = LeastClientSize();
+            RECT frame{0, 0, least.cx, least.cy};
+            AdjustWindowRectForDpi(frame, GetWindowLongW(window_, GWL_STYLE),
+                                   GetWindowLongW(window_, GWL_EXSTYLE), dpi_);
             auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
-            limits.ptMinTrackSize = POINT{Scale(660, dpi_), Scale(540, dpi_)};
+            limits.ptMinTrackSize = POINT{frame.right - frame.left, frame.bottom - frame.top};
         }
         return 0;
     case WM_DPICHANGED: {
@@ -242,13 +280,13 @@ void EditorWindow::Command(int id) {
     case kHistoryButtonId:
         Run([&] { state_.ShowHistory(); });
         break;
-    case kSaveAsLibraryButtonId:
-        Run([&] { state_.SaveAsLibrary(areaList_.SelectedRows()); });
+    case kSaveAsButtonId:
+        Run([&] { state_.SaveAs(areaList_.SelectedRows()); });
         break;
     case kAddToLibraryButtonId:
         Run([&] { state_.AddToLibrary(areaList_.SelectedRows()); });
         break;
-    case kRefreshCommand:
+    case kRefreshButtonId:
         Run([&] { state_.Refresh(); });
         break;
     case kFindCommand:
@@ -259,12 +297,15 @@ void EditorWindow::Command(int id) {
 }
 
 void EditorWindow::Run(const std::function<void()>& handler) noexcept {
+    const bool wasRunning = running_;
+    running_ = true;
     try {
         cachedRowIndex_.reset();
         handler();
     } catch (...) {
         ShowEscapedError();
     }
+    running_ = wasRunning;
     try {
         ShowState();
     } catch (...) {
@@ -356,7 +397,9 @@ LRESULT EditorWindow::AreaListCustomDraw(NMLVCUSTOMDRAW& draw) {
             draw.clrText = GetSysColor(COLOR_GRAYTEXT);
         }
         LRESULT result = CDRF_NEWFONT;
-        // The line where dragged rows would land, above the row (below the last one).
+        // The insertion mark where dragged rows would land, above the row (below the last one):
+        // drawn here too, as a list in report view (and Wine's in any view) may not draw the
+        // mark set on it.
         if (dragging_ && (int(index) == dropRow_ || (dropRow_ == int(count) && index + 1 == count)))
             result |= CDRF_NOTIFYPOSTPAINT;
         return result;
@@ -539,6 +582,7 @@ void EditorWindow::Drag(POINT client) {
     }
     if (target != dropRow_) {
         dropRow_ = target;
+        areaList_.SetInsertMark(target);
         areaList_.RepaintRows();
     }
 }
@@ -549,6 +593,7 @@ void EditorWindow::EndDrag(bool drop) {
         ReleaseCapture();
     const int target = dropRow_;
     dropRow_ = -1;
+    areaList_.SetInsertMark(-1);
     areaList_.RepaintRows();
     if (!drop || target < 0)
         return;

@@ -8,6 +8,7 @@
 #include "base/widetext.h"
 #include "scenery/editing/order.h"
 #include "scenery/files/newscenery.h"
+#include "scenery/files/simulatorfiles.h"
 #include "scenery/switching/history.h"
 
 namespace {
@@ -78,34 +79,71 @@ std::optional<FileStamp> WriteIfUnchanged(FileSystem& files, const std::wstring&
     return written;
 }
 
+// Runs `action`; a file it could not change because a program may hold it open is then named
+// with that program, as Windows tells it, or else "another program". `paths` are the files the
+// action changes: the one the message names is asked first.
+template <typename Action>
+auto NamingHolder(const ProgramsHolding& holding, const std::vector<std::wstring>& paths,
+                  Action action) {
+    try {
+        return action();
+    } catch (const FileError& error) {
+        if (!MayBeHeldOpen(error.Number()))
+            throw;
+        std::vector<std::wstring> asked;
+        for (const std::wstring& path : paths)
+            if (error.Doing().find(ToUtf8(path)) != std::string::npos)
+                asked.insert(asked.begin(), path);
+            else
+                asked.push_back(path);
+        std::string holder;
+        for (const std::wstring& path : asked) {
+            const std::vector<std::wstring> programs =
+                holding ? holding(path) : std::vector<std::wstring>{};
+            if (!programs.empty()) {
+                holder = ToUtf8(programs.front());
+                break;
+            }
+        }
+        throw Error(HeldFileMessage(error.Doing(), error.Number(), holder));
+    }
+}
+
 } // namespace
 
-EditorOperations FileEditorOperations(FileSystem& files, std::function<std::uint64_t()> now) {
+EditorOperations FileEditorOperations(FileSystem& files, std::function<std::uint64_t()> now,
+                                      ProgramsHolding holding) {
     const auto historyNow = [now] {
         return now ? now() : std::uint64_t(0);
     };
     EditorOperations operations;
-    operations.readFile = [&files](const std::wstring& path) {
-        return ReadWholeFile(files, path);
+    operations.readFile = [&files, holding](const std::wstring& path) {
+        return NamingHolder(holding, {path}, [&] { return ReadWholeFile(files, path); });
     };
     operations.stampFile = [&files](const std::wstring& path) {
         return StampOf(files, path);
     };
-    operations.writeFile = [&files](const std::wstring& path, const std::string& bytes,
-                                    const FileStamp& expected) {
-        return WriteIfUnchanged(files, path, bytes, expected);
+    operations.writeFile = [&files, holding](const std::wstring& path, const std::string& bytes,
+                                             const FileStamp& expected) {
+        return NamingHolder(holding, {path},
+                            [&] { return WriteIfUnchanged(files, path, bytes, expected); });
     };
     // As the console program switches: refused while a NewScenery.cfg waits, and every file it
     // replaces or drops kept in the history first.
-    operations.install = [&files, historyNow](const std::wstring& folder,
-                                              const std::wstring& libraryPath,
-                                              bool dropUnsavedAreas, bool byFileOrder) {
-        RefuseWhileNewSceneryWaits(files, folder);
-        HistoryKeeping history(files, folder, historyNow());
-        const InstallOutcome outcome = InstallSceneryLibrary(
-            files, folder, libraryPath, dropUnsavedAreas, &history, byFileOrder);
-        PruneHistory(files, folder);
-        return outcome;
+    operations.install = [&files, historyNow,
+                          holding](const std::wstring& folder, const std::wstring& libraryPath,
+                                   bool dropUnsavedAreas, bool evenWhileNewSceneryWaits,
+                                   bool byFileOrder) {
+        if (!evenWhileNewSceneryWaits)
+            RefuseWhileNewSceneryWaits(files, folder);
+        const SimulatorFiles simulator(folder);
+        return NamingHolder(holding, {simulator.Config(), simulator.Backup(), libraryPath}, [&] {
+            HistoryKeeping history(files, folder, historyNow());
+            const InstallOutcome outcome = InstallSceneryLibrary(
+                files, folder, libraryPath, dropUnsavedAreas, &history, byFileOrder);
+            PruneHistory(files, folder);
+            return outcome;
+        });
     };
     operations.orderLibrary = [&files, historyNow](const std::wstring& folder,
                                                    const std::wstring& libraryPath) {
@@ -113,9 +151,12 @@ EditorOperations FileEditorOperations(FileSystem& files, std::function<std::uint
         OrderLibrary(files, folder, libraryPath, [&] { history.Keep(libraryPath); });
         history.Done();
     };
-    operations.saveSceneryAsLibrary = [&files](const std::wstring& folder,
-                                               const std::wstring& destination, bool overwrite) {
-        return SaveSceneryConfiguration(files, folder, destination, overwrite);
+    operations.saveSceneryAsLibrary = [&files, holding](const std::wstring& folder,
+                                                        const std::wstring& destination,
+                                                        bool overwrite) {
+        return NamingHolder(holding, {destination}, [&] {
+            return SaveSceneryConfiguration(files, folder, destination, overwrite);
+        });
     };
     operations.listHistory = [&files](const std::wstring& folder) {
         std::vector<HistoryEntry> entries = ListHistory(files, folder);
@@ -125,16 +166,21 @@ EditorOperations FileEditorOperations(FileSystem& files, std::function<std::uint
             std::wstring what = entry.library.empty() ? L"no library" : entry.library;
             if (const std::wstring unsaved = DescribeUnsavedAreas(entry); !unsaved.empty())
                 what += L", " + unsaved;
-            rows.push_back({FormatHistoryTime(entry.made), what, entry.areas});
+            rows.push_back({FormatHistoryTime(entry.made), what, entry.areas, entry.path});
         }
         return rows;
     };
-    operations.restoreHistory = [&files, historyNow](const std::wstring& folder,
-                                                     std::size_t entry) {
-        RefuseWhileNewSceneryWaits(files, folder);
-        HistoryKeeping history(files, folder, historyNow());
-        RestoreHistoryEntry(files, folder, entry + 1, /*dropUnsavedAreas=*/false, &history);
-        PruneHistory(files, folder);
+    operations.restoreHistory = [&files, historyNow,
+                                 holding](const std::wstring& folder, std::size_t entry,
+                                          bool dropUnsavedAreas, bool evenWhileNewSceneryWaits) {
+        if (!evenWhileNewSceneryWaits)
+            RefuseWhileNewSceneryWaits(files, folder);
+        const SimulatorFiles simulator(folder);
+        NamingHolder(holding, {simulator.Config(), simulator.Backup()}, [&] {
+            HistoryKeeping history(files, folder, historyNow());
+            RestoreHistoryEntry(files, folder, entry + 1, dropUnsavedAreas, &history);
+            PruneHistory(files, folder);
+        });
     };
     return operations;
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "base/fileops.h"
 #include "base/filesystem.h"
 #include "scenery/files/simulatorfiles.h"
+#include "ui/editor/transfers.h"
 
 EditorSession::EditorSession(EditorDesktop& desktop, EditorOperations operations, FileSystem& files,
                              std::function<void()> beforeQuestion)
@@ -55,6 +57,74 @@ void EditorSession::Reread() {
     Show(std::move(view), index);
 }
 
+void EditorSession::KeepShown(FolderView view, std::size_t index) {
+    const bool sameFiles = view.files == folderView.files;
+    fileView->file = view.files[index];
+    folderView = std::move(view);
+    fileView->Arrange(filter); // which areas no library holds may have changed
+    selected = index;
+    if (!sameFiles)
+        ++filesRevision;
+}
+
+void EditorSession::Refresh() {
+    if (folderView.folder.empty())
+        return;
+    if (!fileView) {
+        ShowFolder(folderView.folder);
+        return;
+    }
+    FolderView view = ReadFolder(files, folderView.folder, fileView->facts);
+    const std::wstring name = fileView->file.name;
+    std::optional<std::size_t> index = IndexOf(view, name);
+    const FileStamp now = operations.stampFile(fileView->path);
+    if (index && now == fileView->stamp) {
+        KeepShown(std::move(view), *index);
+        return;
+    }
+    if (!Modified()) {
+        // Read again as it is now, or the first file when it is gone.
+        if (!index && !view.files.empty())
+            index = 0;
+        Show(std::move(view), index);
+        return;
+    }
+    if (!now.exists || !index) {
+        // Kept with its edits, listed as gone, for Save to write it back under its name.
+        EditorFile gone = fileView->file;
+        gone.gone = true;
+        gone.installed = false;
+        view.files.push_back(gone);
+        const std::size_t last = view.files.size() - 1;
+        KeepShown(std::move(view), last);
+        notice = name + L" was deleted or renamed outside the editor; Save writes it back";
+        return;
+    }
+    KeepShown(std::move(view), *index);
+    SettleChangedOnDisk(name + L" changed on disk, and your changes to it are not saved yet. Read "
+                               L"it again and lose your changes, save them as a new library, or "
+                               L"keep them (Save then writes them over the change)?",
+                        now);
+}
+
+bool EditorSession::SettleChangedOnDisk(const std::wstring& question, const FileStamp& now) {
+    const std::wstring name = fileView->file.name;
+    switch (Ask().AskChangedOnDisk(question)) {
+    case ChangedOnDiskAnswer::ReadAgain:
+        fileView->history.Revert(fileView->Library());
+        Reread();
+        notice = L"Read " + name + L" again";
+        return false;
+    case ChangedOnDiskAnswer::SaveAs:
+        return SaveLibraryAs(*this);
+    case ChangedOnDiskAnswer::Keep:
+        fileView->stamp = now;
+        notice = L"Kept your changes to " + name + L"; Save writes them over the change";
+        return false;
+    }
+    return false;
+}
+
 void EditorSession::SelectFile(std::size_t index) {
     if (index >= folderView.files.size() || selected == index)
         return;
@@ -90,16 +160,34 @@ bool EditorSession::SettleEdits() {
 bool EditorSession::SaveNow() {
     FileView& shown = *fileView;
     const std::wstring name = shown.file.name;
+    std::uint32_t attributes = 0;
+    if (IsFile(files, shown.path, &attributes) && (attributes & kAttributeReadOnly)) {
+        // Checked here, as Wine lets its owner write a read-only file.
+        if (!Ask().Confirm(name + L" is read-only, so Save cannot change it. Save your library "
+                                  L"under another name?"))
+            return false;
+        return SaveLibraryAs(*this);
+    }
     // In the file's own form: a UTF-8 library stays UTF-8.
-    const std::optional<FileStamp> written =
+    std::optional<FileStamp> written =
         operations.writeFile(shown.path, shown.document.FileBytes(), shown.stamp);
     if (!written) {
-        if (Ask().AskReload(name + L" changed on disk since it was read, so it was not "
-                                   L"saved. Read it again? Your changes are then lost.")) {
-            Reread();
-            notice = L"Read " + name + L" again";
-        }
-        return false;
+        const FileStamp now = operations.stampFile(shown.path);
+        if (now.exists)
+            return SettleChangedOnDisk(
+                name + L" changed on disk since it was read, so it was not saved. Read it again "
+                       L"and lose your changes, save them as a new library, or keep them (Save "
+                       L"then writes them over the change)?",
+                now);
+        if (!Ask().Confirm(name + L" is no longer in " + folderView.folder +
+                           L": another program deleted or renamed it. Save writes your library "
+                           L"there again as " +
+                           name + L"."))
+            return false;
+        written = operations.writeFile(shown.path, shown.document.FileBytes(), FileStamp{});
+        if (!written)
+            throw Error("Cannot save " + ToUtf8(shown.path) +
+                        ": another program wrote it meanwhile");
     }
     shown.stamp = *written;
     shown.history.Saved(shown.Library());

@@ -34,6 +34,9 @@ public:
     void ShowFolder(const std::wstring& folder);
     // Reads the folder again and shows the same file, or the first when it is gone.
     void Reread();
+    // Shows the folder, the status and the shown file as they are on disk now; the shown file's
+    // unsaved edits stay (EditorState::Refresh).
+    void Refresh();
     // Shows the file `index` of the folder, after settling unsaved edits.
     void SelectFile(std::size_t index);
 
@@ -42,7 +45,8 @@ public:
     // Before the edits could be lost: Save, Don't Save (which drops them) or Cancel. True to go
     // on.
     bool SettleEdits();
-    // Writes the library; when it changed on disk, offers to read it again. True once saved.
+    // Writes the library. When it is read-only, offers Save As; when it changed on disk, asks
+    // what to do; when it is gone, says so and writes it back. True once saved.
     bool SaveNow();
     // Does `step` on the shown library as one step for Undo.
     void Change(std::vector<Edit> step);
@@ -62,16 +66,28 @@ public:
     std::wstring filter;
 
 private:
+    // Shows `view` with the shown file kept as it is in memory, as the file `index` of it.
+    void KeepShown(FolderView view, std::size_t index);
+    // The question when the shown library changed on disk while it has unsaved edits, and what
+    // the answer does. True once the edits are saved.
+    bool SettleChangedOnDisk(const std::wstring& question, const FileStamp& now);
+
     EditorDesktop& desktop_;
     std::function<void()> beforeQuestion_;
 };
 
 // Runs a handler's work, and shows what it raised instead of letting it reach the window. True
-// when it ran through.
+// when it ran through. A file that another program may hold is said to be held by "another
+// program", where the console program's words name the simulator and the editor, this window.
 template <typename Work> bool Guarded(const EditorSession& session, Work work) {
     try {
         work();
         return true;
+    } catch (const FileError& error) {
+        session.Ask().ShowError(ErrorBoxText(
+            FromUtf8(MayBeHeldOpen(error.Number())
+                         ? HeldFileMessage(error.Doing(), error.Number(), std::string())
+                         : std::string(error.what()))));
     } catch (const std::exception& error) {
         session.Ask().ShowError(ErrorBoxText(FromUtf8(error.what())));
     }

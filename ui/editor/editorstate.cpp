@@ -21,7 +21,16 @@ void EditorState::Open(const std::wstring& folderArgument) {
         const std::wstring folder = folderArgument.empty()
                                         ? session.operations.locateSimulatorFolder()
                                         : FullPath(session.files, folderArgument);
-        FolderView view = ReadFolder(session.files, folder);
+        FolderView view;
+        try {
+            view = ReadFolder(session.files, folder);
+        } catch (const Error& error) {
+            // The folder given stays in the field, and the status line says why nothing shows.
+            session.folderView = {
+                folder, {}, FromUtf8(error.what()), std::make_shared<AreaFacts>(folder)};
+            ++session.filesRevision;
+            throw;
+        }
         // The folder shows even when its first file cannot: that file's error says why.
         std::optional<std::size_t> first;
         if (!view.files.empty())
@@ -51,12 +60,8 @@ void EditorState::ChangeFolder(const std::wstring& folder) {
 }
 
 void EditorState::Refresh() {
-    Guarded(*session_, [&] {
-        if (!session_->SettleEdits())
-            return;
-        session_->Reread();
-        session_->notice.clear();
-    });
+    // What the last action did stays said: a refresh after the editor's own save changes nothing.
+    Guarded(*session_, [&] { session_->Refresh(); });
 }
 
 void EditorState::SelectFile(std::size_t index) {
@@ -112,8 +117,8 @@ bool EditorState::Save() {
     return saved;
 }
 
-void EditorState::SaveAsLibrary(const std::vector<std::size_t>& rows) {
-    Guarded(*session_, [&] { ::SaveAsLibrary(*session_, rows); });
+void EditorState::SaveAs(const std::vector<std::size_t>& rows) {
+    Guarded(*session_, [&] { ::SaveAs(*session_, rows); });
 }
 
 void EditorState::AddToLibrary(const std::vector<std::size_t>& rows) {

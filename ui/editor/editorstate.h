@@ -38,6 +38,7 @@ struct EditorHistoryEntry {
     std::wstring time; // when it was kept, as the player reads it
     std::wstring what; // the library it was, or "no library" and how many areas no library holds
     std::size_t areas = 0; // how many areas it holds
+    std::wstring path;     // the kept file
     bool operator==(const EditorHistoryEntry&) const = default;
 };
 
@@ -57,9 +58,11 @@ struct EditorOperations {
                                            const FileStamp& expected)>
         writeFile;
     // Installs the library at `libraryPath` as `folder`\scenery.cfg, through install's checks;
-    // `byFileOrder` installs one whose Layer= values disagree with its order (LayerOrderError).
+    // refused while a NewScenery.cfg waits unless `evenWhileNewSceneryWaits`; `byFileOrder`
+    // installs one whose Layer= values disagree with its order (LayerOrderError).
     std::function<InstallOutcome(const std::wstring& folder, const std::wstring& libraryPath,
-                                 bool dropUnsavedAreas, bool byFileOrder)>
+                                 bool dropUnsavedAreas, bool evenWhileNewSceneryWaits,
+                                 bool byFileOrder)>
         install;
     // Puts the library at `libraryPath` in Layer= order, as the command line's order, keeping the
     // old file in the history.
@@ -70,25 +73,45 @@ struct EditorOperations {
         saveSceneryAsLibrary;
     // The history of `folder`, newest first.
     std::function<std::vector<EditorHistoryEntry>(const std::wstring& folder)> listHistory;
-    // Puts history entry `entry` (0 for the newest) back as scenery.cfg, through install's checks.
-    std::function<void(const std::wstring& folder, std::size_t entry)> restoreHistory;
+    // Puts history entry `entry` (0 for the newest) back as scenery.cfg, through install's checks,
+    // as install takes its last two arguments.
+    std::function<void(const std::wstring& folder, std::size_t entry, bool dropUnsavedAreas,
+                       bool evenWhileNewSceneryWaits)>
+        restoreHistory;
 };
+
+// The programs holding a file open, by their names (ProgramsHoldingFile).
+using ProgramsHolding = std::function<std::vector<std::wstring>(const std::wstring& path)>;
 
 // The operations on the file system `files`, all but locateSimulatorFolder, which the program
 // sets.
 // `now` gives the local time a new history entry is named by (HistoryTimeOf); without it the
-// entries take the first times after the newest one.
+// entries take the first times after the newest one. `holding` names the program that holds a
+// file an operation could not change; without it, or when it names none, the message says
+// "another program".
 EditorOperations FileEditorOperations(FileSystem& files,
-                                      std::function<std::uint64_t()> now = nullptr);
+                                      std::function<std::uint64_t()> now = nullptr,
+                                      ProgramsHolding holding = nullptr);
 
 // The answers to "Save the changes to Europe.cbi?".
 enum class UnsavedEditsAnswer { Save, DontSave, Cancel };
 
-// The answers when install finds areas in scenery.cfg that no library holds.
+// What the guard stands before: an install of the shown library, or a restore from the history,
+// which offers no library to add the areas to.
+enum class GuardFor { Install, Restore };
+
+// The answers when the shown library changed on disk while it has unsaved edits.
+enum class ChangedOnDiskAnswer {
+    ReadAgain, // read the file as it is now; the edits are lost
+    SaveAs,    // save the edits as a new library
+    Keep,      // keep the edits; Save writes them over the change
+};
+
+// The answers when install or restore finds areas in scenery.cfg that no library holds.
 enum class GuardAnswer {
     AddToLibrary,     // add them to the library being installed, save it, then install
     SaveAsNewLibrary, // save scenery.cfg as a new library, then install
-    InstallAnyway,    // install all the same; the history keeps them
+    InstallAnyway,    // install or restore all the same; the history keeps them
     Cancel,
 };
 
@@ -137,11 +160,22 @@ public:
     virtual void ShowError(const std::wstring& text) = 0;
     // `question` ("Save the changes to Europe.cbi?") with Save, Don't Save and Cancel.
     virtual UnsavedEditsAnswer AskUnsavedEdits(const std::wstring& question) = 0;
-    // `question` (the file changed on disk; reload it and lose the edits?) with Yes and No.
-    virtual bool AskReload(const std::wstring& question) = 0;
-    // `text` and the areas no library holds, one line each, with the four answers.
-    virtual GuardAnswer AskGuard(const std::wstring& text,
-                                 const std::vector<std::wstring>& areas) = 0;
+    // `text` with OK and Cancel: true for OK.
+    virtual bool Confirm(const std::wstring& text) = 0;
+    // `question` (the shown library changed on disk) with Read it again, Save As and Keep my
+    // changes.
+    virtual ChangedOnDiskAnswer AskChangedOnDisk(const std::wstring& question) = 0;
+    // `text` (what a waiting NewScenery.cfg would do) with Switch anyway and Cancel: true to
+    // switch.
+    virtual bool AskSwitchAnyway(const std::wstring& text) = 0;
+    // `text` and the areas FS9 may leave out, one line each, with Install anyway and Cancel: true
+    // to install.
+    virtual bool AskTooManyActive(const std::wstring& text,
+                                  const std::vector<std::wstring>& areas) = 0;
+    // `text` and the areas no library holds, one line each, with the four answers (three for a
+    // restore, which offers no library to add them to).
+    virtual GuardAnswer AskGuard(const std::wstring& text, const std::vector<std::wstring>& areas,
+                                 GuardFor what) = 0;
     // `text` (the library's Layer= values disagree with its order) with the three answers.
     virtual LayerOrderAnswer AskLayerOrder(const std::wstring& text) = 0;
     // The name of a new library, offering `suggestion`; no value after Cancel.
@@ -164,6 +198,7 @@ struct EditorFile {
     EditorFileKind kind = EditorFileKind::Library;
     std::wstring name;      // the file name: "scenery.cfg", "Europe.cbi"
     bool installed = false; // the library that scenery.cfg is
+    bool gone = false;      // shown with unsaved edits, but deleted or renamed outside
     // As the list shows it: "Europe.cbi (installed)", "scenery.cfg (live)".
     std::wstring Label() const;
     bool operator==(const EditorFile&) const = default;
@@ -232,7 +267,10 @@ public:
     void Browse();
     // A folder typed into the field; asks about unsaved edits first.
     void ChangeFolder(const std::wstring& folder);
-    // Reads the folder again (F5); asks about unsaved edits first.
+    // Shows the folder, the status and the shown file as they are on disk now (F5, and after
+    // another program changed the folder). The shown file's unsaved edits stay: when the file
+    // changed on disk, the player is asked at once; when it is gone, it stays shown for Save to
+    // write it back.
     void Refresh();
     // Shows the file `index` of Files(); asks about unsaved edits first.
     void SelectFile(std::size_t index);
@@ -253,13 +291,17 @@ public:
     // the top.
     void AddAreas();
     void Undo();
-    // Writes the edits through the library document (Ctrl+S). Refuses, and offers to reload, when
-    // the file changed on disk since it was read. True when nothing is left unsaved.
+    // Writes the edits through the library document (Ctrl+S). When the file changed on disk since
+    // it was read, asks what to do; when it is gone, says so and writes it back; when it is
+    // read-only, offers Save As. True when nothing is left unsaved.
     bool Save();
 
-    // On scenery.cfg, scenery.old and NewScenery.cfg: the rows' areas (all when none) as a new
-    // library, or added to a library the player picks (which is then shown, unsaved).
-    void SaveAsLibrary(const std::vector<std::size_t>& rows);
+    // Save As (Ctrl+Shift+S): a library with its edits as a new library, which is then shown (the
+    // old one stays as it is on disk); on scenery.cfg, scenery.old and NewScenery.cfg the rows'
+    // areas (all when none) as a new library.
+    void SaveAs(const std::vector<std::size_t>& rows);
+    // On scenery.cfg, scenery.old and NewScenery.cfg: the rows' areas (all when none) added to a
+    // library the player picks (which is then shown, unsaved).
     void AddToLibrary(const std::vector<std::size_t>& rows);
 
     // Installs the selected library, through install's checks and the guard's question; asks

@@ -46,6 +46,7 @@ void EditorWindow::ShowState() {
         folderEdit_.SetText(shownFolder_);
         newView = true;
     }
+    WatchFolder();
     if (state_.FilesRevision() != shownFilesRevision_) {
         std::vector<std::wstring> labels;
         labels.reserve(files.size());
@@ -82,13 +83,24 @@ void EditorWindow::ShowState() {
     enable(kAddButtonId, editable);
     enable(kUndoButtonId, state_.CanUndo());
     enable(kSaveButtonId, editable && state_.Modified());
+    enable(kSaveAsButtonId, editable || (readOnlyView && hasRows));
     enable(kInstallButtonId, state_.CanInstall());
     enable(kHistoryButtonId, !state_.Folder().empty());
-    enable(kSaveAsLibraryButtonId, readOnlyView && hasRows);
     enable(kAddToLibraryButtonId, readOnlyView && hasRows);
 
     statusBar_.SetPartText(0, fileShown ? state_.Footer().Text() : std::wstring());
     statusBar_.SetPartText(1, state_.Notice());
+}
+
+void EditorWindow::WatchFolder() {
+    if (state_.Folder() == watchedFolder_)
+        return;
+    watchedFolder_ = state_.Folder();
+    watch_.reset();
+    if (!watchedFolder_.empty())
+        watch_ = ::WatchFolder(watchedFolder_, [window = window_] {
+            PostMessageW(window, kFolderChangedMessage, 0, 0);
+        });
 }
 
 void EditorWindow::ShowRows(bool newView) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/folderwatch.h"
 #include "ui/editor/controls.h"
 #include "ui/editor/editorstate.h"
 
@@ -18,6 +19,7 @@ enum EditorControlId : int {
     kFolderLabelId = 200,
     kFolderEditId,
     kBrowseButtonId,
+    kRefreshButtonId,
     kStatusLineId,
     kFilesLabelId,
     kFilesListId,
@@ -32,15 +34,17 @@ enum EditorControlId : int {
     kAddButtonId,
     kUndoButtonId,
     kSaveButtonId,
+    kSaveAsButtonId,
     kInstallButtonId,
     kHistoryButtonId,
-    kSaveAsLibraryButtonId,
     kAddToLibraryButtonId,
     kStatusBarId,
     // Commands of keys alone.
-    kRefreshCommand,
     kFindCommand,
 };
+
+// What the folder watch posts to the window when something changed in the folder.
+inline constexpr UINT kFolderChangedMessage = WM_APP + 1;
 
 // The library editor as a real window: creates the controls, shows EditorState in them, asks it
 // for the visible rows of the area list, and routes the player's keys, clicks and drags to its
@@ -88,12 +92,18 @@ private:
     void CreateControls();
     void ApplyDpi(unsigned dpi);
     void Layout();
+    struct Measures;
+    Measures Measure() const;
+    // The least client area that holds every control, at the window's DPI and font.
+    SIZE LeastClientSize() const;
     // Runs a handler, then shows the state; catches everything.
     void Run(const std::function<void()>& handler) noexcept;
     void ShowState();
     // Shows the state, and the window if it is not shown yet, before a dialog opens.
     void BeforeDialog();
     void ShowRows(bool newView);
+    // Watches the shown folder, when it is another than the one watched.
+    void WatchFolder();
     const AreaRow& CachedRow(std::size_t row);
 
     // Shows the exception being handled in the desktop's error box, the state behind it; for
@@ -111,7 +121,7 @@ private:
 
     Label folderLabel_, statusLine_, filesLabel_, filterLabel_, areasLabel_;
     Edit folderEdit_, filterEdit_;
-    Button browseButton_;
+    Button browseButton_, refreshButton_;
     ListBox filesList_;
     VirtualListView areaList_;
     std::vector<Button> buttons_; // kToggleButtonId onwards, in the tab order
@@ -124,6 +134,7 @@ private:
     bool showing_ = false;   // setting a control's text must not run a handler
     bool resetRows_ = false; // the rows are new: the selection and the scroll position go
     bool endsProgram_ = false;
+    bool maximized_ = false;
     // Alt+Up or Alt+Down ran a command: releasing Alt must not then open the window's menu, as
     // the system takes Alt for pressed alone when the key with it never reached it.
     bool altKeyTaken_ = false;
@@ -131,6 +142,12 @@ private:
     // The row last asked for: the list view asks for each column of a row in turn.
     std::optional<std::size_t> cachedRowIndex_;
     AreaRow cachedRow_;
+
+    // The simulator folder's watch: a change made outside shows after a short calm, and never
+    // while a handler runs (a dialog's own message loop would reach the window meanwhile).
+    std::unique_ptr<FolderWatch> watch_;
+    std::wstring watchedFolder_;
+    bool running_ = false;
 
     bool dragging_ = false;
     std::vector<std::size_t> draggedRows_;

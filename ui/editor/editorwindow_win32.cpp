@@ -16,11 +16,11 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"SceneryswitchEditor";
 
-// The window's outer size when it opens, and the least its client area may shrink to, in
-// design pixels.
+// The window's outer size when it opens, and the least sizes of its parts, in design pixels.
 constexpr SIZE kOpenSize{920, 620};
 constexpr int kMargin = 8, kGap = 6, kLabelGap = 4;
-constexpr int kFilesWidth = 180, kFilterWidth = 200, kLeastListWidth = 280;
+constexpr int kFilesWidth = 180, kFilterWidth = 200, kLeastListWidth = 280, kLeastListHeight = 120;
+constexpr int kLeastFieldWidth = 160;
 constexpr int kLeastButtonWidth = 112, kButtonGap = 4, kButtonGroupGap = 12;
 
 struct ButtonDesign {
@@ -29,8 +29,8 @@ struct ButtonDesign {
     bool startsGroup;
 };
 
-// The buttons down the right side, in the tab order, in groups: the edits, saving, the simulator
-// folder, and the read-only views' ways to a library.
+// The buttons down the right side, in the tab order and in the order of their identifiers, in
+// groups: the edits, saving, the simulator folder, and the read-only views' way to a library.
 constexpr ButtonDesign kButtons[] = {
     {kToggleButtonId, L"Turn &on/off", false},
     {kMoveUpButtonId, L"Move &up", false},
@@ -39,10 +39,10 @@ constexpr ButtonDesign kButtons[] = {
     {kAddButtonId, L"&Add\u2026", false},
     {kUndoButtonId, L"U&ndo", true},
     {kSaveButtonId, L"&Save", false},
+    {kSaveAsButtonId, L"Sa&ve As\u2026", false},
     {kInstallButtonId, L"&Install", true},
     {kHistoryButtonId, L"&History\u2026", false},
-    {kSaveAsLibraryButtonId, L"Sa&ve as library\u2026", true},
-    {kAddToLibraryButtonId, L"Add to librar&y\u2026", false},
+    {kAddToLibraryButtonId, L"Add to librar&y\u2026", true},
 };
 
 // The area list's columns; Layout shares the list's width out among them.
@@ -60,9 +60,13 @@ const std::vector<VirtualListView::Column>& AreaColumns() {
 // alone (AreaListKey), as the fields need them for typing.
 HACCEL CreateAccelerators() {
     ACCEL keys[] = {
-        {FCONTROL | FVIRTKEY, 'S', kSaveButtonId}, {FCONTROL | FVIRTKEY, 'Z', kUndoButtonId},
-        {FALT | FVIRTKEY, VK_UP, kMoveUpButtonId}, {FALT | FVIRTKEY, VK_DOWN, kMoveDownButtonId},
-        {FCONTROL | FVIRTKEY, 'F', kFindCommand},  {FVIRTKEY, VK_F5, kRefreshCommand},
+        {FCONTROL | FVIRTKEY, 'S', kSaveButtonId},
+        {FCONTROL | FVIRTKEY, 'Z', kUndoButtonId},
+        {FALT | FVIRTKEY, VK_UP, kMoveUpButtonId},
+        {FALT | FVIRTKEY, VK_DOWN, kMoveDownButtonId},
+        {FCONTROL | FVIRTKEY, 'F', kFindCommand},
+        {FVIRTKEY, VK_F5, kRefreshButtonId},
+        {FCONTROL | FSHIFT | FVIRTKEY, 'S', kSaveAsButtonId},
     };
     return CreateAcceleratorTableW(keys, int(std::size(keys)));
 }
@@ -134,6 +138,7 @@ EditorWindow::EditorWindow(HINSTANCE instance, EditorDesktop& desktop, EditorOpe
 }
 
 EditorWindow::~EditorWindow() {
+    watch_.reset();
     if (window_)
         DestroyWindow(window_);
     if (accelerators_)
@@ -152,6 +157,9 @@ void EditorWindow::CreateControls() {
     SetWindowSubclass(folderEdit_.Handle(), FolderEditProc, 0, reinterpret_cast<DWORD_PTR>(this));
     browseButton_.Attach(CreateControl(window_, WC_BUTTONW, L"&Browse\u2026",
                                        WS_TABSTOP | BS_PUSHBUTTON, kBrowseButtonId));
+    // F5 is its key; its letters are taken by the labels' mnemonics.
+    refreshButton_.Attach(CreateControl(window_, WC_BUTTONW, L"Refresh", WS_TABSTOP | BS_PUSHBUTTON,
+                                        kRefreshButtonId));
     // Library names may hold "&": shown as they are.
     statusLine_.Attach(CreateControl(window_, WC_STATICW, L"",
                                      SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, kStatusLineId));
@@ -185,10 +193,10 @@ void EditorWindow::ApplyDpi(unsigned dpi) {
     dpi_ = dpi;
     const HFONT oldFont = font_;
     font_ = CreateMessageFont(dpi);
-    for (const HWND child :
-         {folderLabel_.Handle(), folderEdit_.Handle(), browseButton_.Handle(), statusLine_.Handle(),
-          filesLabel_.Handle(), filesList_.Handle(), filterLabel_.Handle(), filterEdit_.Handle(),
-          areasLabel_.Handle(), areaList_.Handle(), statusBar_.Handle()})
+    for (const HWND child : {folderLabel_.Handle(), folderEdit_.Handle(), browseButton_.Handle(),
+                             refreshButton_.Handle(), statusLine_.Handle(), filesLabel_.Handle(),
+                             filesList_.Handle(), filterLabel_.Handle(), filterEdit_.Handle(),
+                             areasLabel_.Handle(), areaList_.Handle(), statusBar_.Handle()})
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     for (const Button& button : buttons_)
         button.SetFont(font_);
@@ -201,6 +209,63 @@ void EditorWindow::ApplyDpi(unsigned dpi) {
     InvalidateRect(window_, nullptr, TRUE);
 }
 
+// The sizes the layout takes from the font, the DPI and the controls' texts.
+struct EditorWindow::Measures {
+    int margin, gap, labelGap, textHeight, editHeight, buttonHeight;
+    int folderLabelWidth, browseWidth, refreshWidth, filesWidth, buttonWidth;
+    int areasLabelWidth, filterLabelWidth;
+    int buttonsHeight; // the column of buttons, from its top to its last button's foot
+};
+
+EditorWindow::Measures EditorWindow::Measure() const {
+    const auto S = [this](int value) {
+        return Scale(value, dpi_);
+    };
+    const auto textWidth = [this](const Control& control) {
+        return TextWidth(control.Handle(), font_, control.Text());
+    };
+    Measures m{};
+    m.margin = S(kMargin);
+    m.gap = S(kGap);
+    m.labelGap = S(kLabelGap);
+    m.textHeight = TextHeight(window_, font_);
+    m.editHeight = m.textHeight + S(8);
+    m.buttonHeight = m.editHeight + S(2);
+    m.folderLabelWidth = textWidth(folderLabel_);
+    m.browseWidth = std::max(S(80), textWidth(browseButton_) + S(24));
+    m.refreshWidth = std::max(S(80), textWidth(refreshButton_) + S(24));
+    m.filesWidth = S(kFilesWidth);
+    m.buttonWidth = S(kLeastButtonWidth);
+    for (const Button& button : buttons_)
+        m.buttonWidth = std::max(m.buttonWidth, textWidth(button) + S(24));
+    m.areasLabelWidth = textWidth(areasLabel_);
+    m.filterLabelWidth = textWidth(filterLabel_);
+    m.buttonsHeight = 0;
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        m.buttonsHeight += (i ? S(kButtonGap) : 0) +
+                           (kButtons[i].startsGroup ? S(kButtonGroupGap) - S(kButtonGap) : 0) +
+                           m.buttonHeight;
+    return m;
+}
+
+SIZE EditorWindow::LeastClientSize() const {
+    const Measures m = Measure();
+    const auto S = [this](int value) {
+        return Scale(value, dpi_);
+    };
+    // The folder row, and the three columns with the area list at its least width.
+    const int folderRow = 2 * m.margin + m.folderLabelWidth + m.gap + S(kLeastFieldWidth) + m.gap +
+                          m.browseWidth + m.gap + m.refreshWidth;
+    const int columns =
+        2 * m.margin + m.filesWidth + m.gap + S(kLeastListWidth) + m.gap + m.buttonWidth;
+    // Above the lists: the folder row, the status line and the labels' row.
+    const int listsTop =
+        m.margin + m.buttonHeight + m.gap + m.textHeight + m.gap + m.editHeight + m.labelGap;
+    const int height =
+        listsTop + std::max(m.buttonsHeight, S(kLeastListHeight)) + m.margin + statusBar_.Height();
+    return SIZE{std::max(folderRow, columns), height};
+}
+
 void EditorWindow::Layout() {
     if (!font_)
         return;
@@ -209,54 +274,51 @@ void EditorWindow::Layout() {
     const auto S = [this](int value) {
         return Scale(value, dpi_);
     };
-    const int width = client.right, margin = S(kMargin), gap = S(kGap);
-    const int textHeight = TextHeight(window_, font_);
-    const int editHeight = textHeight + S(8);
-    const int buttonHeight = editHeight + S(2);
-    const auto textWidth = [this](const Control& control) {
-        return TextWidth(control.Handle(), font_, control.Text());
-    };
+    const Measures m = Measure();
+    const int width = client.right, margin = m.margin, gap = m.gap;
+    const int textHeight = m.textHeight, editHeight = m.editHeight, buttonHeight = m.buttonHeight;
 
     statusBar_.FitToParent();
     const int footTop = client.bottom - statusBar_.Height();
     statusBar_.SetParts({std::max(S(380), width / 2), -1});
 
-    // The folder row: label, field, Browse.
+    // The folder row: label, field, Browse, Refresh.
     int top = margin;
     const int rowMiddle = top + buttonHeight / 2;
-    const int browseWidth = std::max(S(80), textWidth(browseButton_) + S(24));
-    const int labelWidth = textWidth(folderLabel_);
+    const int labelWidth = m.folderLabelWidth;
     folderLabel_.Place(Rect(margin, rowMiddle - textHeight / 2, labelWidth, textHeight));
-    browseButton_.Place(Rect(width - margin - browseWidth, top, browseWidth, buttonHeight));
+    const int refreshLeft = width - margin - m.refreshWidth;
+    refreshButton_.Place(Rect(refreshLeft, top, m.refreshWidth, buttonHeight));
+    const int browseLeft = refreshLeft - gap - m.browseWidth;
+    browseButton_.Place(Rect(browseLeft, top, m.browseWidth, buttonHeight));
     const int fieldLeft = margin + labelWidth + gap;
-    folderEdit_.Place(Rect(fieldLeft, rowMiddle - editHeight / 2,
-                           width - margin - browseWidth - gap - fieldLeft, editHeight));
+    folderEdit_.Place(
+        Rect(fieldLeft, rowMiddle - editHeight / 2, browseLeft - gap - fieldLeft, editHeight));
     top += buttonHeight + gap;
     statusLine_.Place(Rect(margin, top, width - 2 * margin, textHeight));
     top += textHeight + gap;
 
     // Three columns: the files, the areas with their filter, the buttons.
-    int buttonWidth = S(kLeastButtonWidth);
-    for (const Button& button : buttons_)
-        buttonWidth = std::max(buttonWidth, textWidth(button) + S(24));
+    const int buttonWidth = m.buttonWidth;
     const int buttonsLeft = width - margin - buttonWidth;
-    const int filesWidth = S(kFilesWidth);
+    const int filesWidth = m.filesWidth;
     const int areasLeft = margin + filesWidth + gap;
     const int areasRight = buttonsLeft - gap;
     const int bottom = footTop - margin;
 
     const int headMiddle = top + editHeight / 2;
-    filesLabel_.Place(
-        Rect(margin, headMiddle - textHeight / 2, textWidth(filesLabel_), textHeight));
-    areasLabel_.Place(
-        Rect(areasLeft, headMiddle - textHeight / 2, textWidth(areasLabel_), textHeight));
-    const int filterWidth = std::min(S(kFilterWidth), (areasRight - areasLeft) / 2);
+    filesLabel_.Place(Rect(margin, headMiddle - textHeight / 2,
+                           TextWidth(filesLabel_.Handle(), font_, filesLabel_.Text()), textHeight));
+    areasLabel_.Place(Rect(areasLeft, headMiddle - textHeight / 2, m.areasLabelWidth, textHeight));
+    // The filter takes half the list's width at most, and leaves room for the areas' label.
+    const int filterWidth = std::min(
+        {S(kFilterWidth), (areasRight - areasLeft) / 2,
+         areasRight - areasLeft - m.areasLabelWidth - gap - m.filterLabelWidth - m.labelGap});
     const int filterLeft = areasRight - filterWidth;
-    const int filterLabelWidth = textWidth(filterLabel_);
     filterEdit_.Place(Rect(filterLeft, top, filterWidth, editHeight));
-    filterLabel_.Place(Rect(filterLeft - S(kLabelGap) - filterLabelWidth,
-                            headMiddle - textHeight / 2, filterLabelWidth, textHeight));
-    top += editHeight + S(kLabelGap);
+    filterLabel_.Place(Rect(filterLeft - m.labelGap - m.filterLabelWidth,
+                            headMiddle - textHeight / 2, m.filterLabelWidth, textHeight));
+    top += editHeight + m.labelGap;
 
     filesList_.Place(Rect(margin, top, filesWidth, bottom - top));
     areaList_.Place(Rect(areasLeft, top, areasRight - areasLeft, bottom - top));

@@ -1,5 +1,7 @@
 #include "ui/editor/folderview.h"
 
+#include <algorithm>
+
 #include "base/error.h"
 #include "base/fileops.h"
 #include "base/filesystem.h"
@@ -26,6 +28,8 @@ std::wstring EditorFile::Label() const {
     case EditorFileKind::Library:
         break;
     }
+    if (gone)
+        return name + L" (not on disk)";
     return installed ? name + L" (installed)" : name;
 }
 
@@ -72,14 +76,21 @@ void AreaFacts::Check(FileSystem& files, const std::wstring& folder, const std::
     }
 }
 
-FolderView ReadFolder(FileSystem& files, const std::wstring& folder) {
+FolderView ReadFolder(FileSystem& files, const std::wstring& folder,
+                      std::shared_ptr<AreaFacts> facts) {
     FolderView view;
     view.folder = folder;
-    view.facts = std::make_shared<AreaFacts>(folder);
+    view.facts = facts ? facts : std::make_shared<AreaFacts>(folder);
     if (folder.empty()) {
         view.status = L"No simulator folder: choose FS9's folder with Browse";
         return view;
     }
+    std::uint32_t attributes = 0;
+    const SystemError lookup = files.GetAttributes(folder, attributes);
+    if (lookup == kErrorFileNotFound || lookup == kErrorPathNotFound)
+        throw Error(ToUtf8(L"The folder " + folder + L" does not exist"));
+    if (lookup == 0 && !(attributes & kAttributeDirectory))
+        throw Error(ToUtf8(folder + L" is a file, not a folder"));
     std::vector<std::wstring> libraries;
     NamingFile("Cannot list the folder " + ToUtf8(folder),
                [&] { libraries = ListLibraries(files, folder); });
@@ -102,16 +113,26 @@ FolderView ReadFolder(FileSystem& files, const std::wstring& folder) {
     if (waiting)
         view.files.push_back({EditorFileKind::NewSceneryCfg, std::wstring(kNewConfigName), false});
 
+    // Only after everything is read: the facts may be the shown ones.
+    const auto clearNoLibraryHolds = [&] {
+        std::fill(view.facts->noLibraryHolds.begin(), view.facts->noLibraryHolds.end(), false);
+    };
     if (!hasConfig) {
+        clearNoLibraryHolds();
         view.status = folder + L" holds no scenery.cfg: Wrong FS Folder";
     } else if (installed) {
+        clearNoLibraryHolds();
         view.status = L"scenery.cfg is " + *installed;
     } else {
         std::vector<KeyedArea> unsaved;
         NamingFile("Cannot check which areas of " + ToUtf8(config) + " the libraries hold",
                    [&] { unsaved = FindUnsavedAreas(files, folder, {}); });
+        std::vector<std::uint32_t> ids;
         for (const KeyedArea& area : unsaved)
-            view.facts->noLibraryHolds[view.facts->IdOfKey(area.key)] = true;
+            ids.push_back(view.facts->IdOfKey(area.key));
+        clearNoLibraryHolds();
+        for (const std::uint32_t id : ids)
+            view.facts->noLibraryHolds[id] = true;
         view.status = unsaved.empty()
                           ? L"scenery.cfg is no library, but every area it holds is in one"
                           : L"scenery.cfg is no library: " +

@@ -41,8 +41,11 @@ struct FolderView {
     std::shared_ptr<AreaFacts> facts;
 };
 
-// The folder's files and status, read whole before anything the window shows changes.
-FolderView ReadFolder(FileSystem& files, const std::wstring& folder);
+// The folder's files and status, read whole before anything the window shows changes. With
+// `facts` of the same folder, the areas keep their identities, so that a shown file stays shown
+// as it is. Raises Error, saying so, when the folder does not exist.
+FolderView ReadFolder(FileSystem& files, const std::wstring& folder,
+                      std::shared_ptr<AreaFacts> facts = nullptr);
 
 // The index of the file `name` in `view`, in any letter case.
 std::optional<std::size_t> IndexOf(const FolderView& view, const std::wstring& name);

@@ -1,6 +1,7 @@
 #include "ui/editor/historyflow.h"
 
 #include "ui/editor/editorsession.h"
+#include "ui/editor/installflow.h"
 
 void ShowHistory(EditorSession& session) {
     const std::wstring folder = session.folderView.folder;
@@ -9,7 +10,15 @@ void ShowHistory(EditorSession& session) {
     // The folder is read again afterwards, which would drop the edits.
     if (!entry || *entry >= entries.size() || !session.SettleEdits())
         return;
-    session.operations.restoreHistory(folder, *entry);
+    const std::optional<bool> pastNewScenery = AskPastWaitingNewScenery(session);
+    if (!pastNewScenery)
+        return;
+    const std::optional<bool> drop =
+        AskGuard(session, entries[*entry].path, GuardFor::Restore,
+                 L"Restoring the scenery.cfg of " + entries[*entry].time);
+    if (!drop)
+        return;
+    session.operations.restoreHistory(folder, *entry, *drop, *pastNewScenery);
     session.Reread();
     session.notice = L"Restored the scenery.cfg of " + entries[*entry].time + L" (" +
                      entries[*entry].what + L")";

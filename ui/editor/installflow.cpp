@@ -1,12 +1,16 @@
 #include "ui/editor/installflow.h"
 
+#include <algorithm>
+#include <string_view>
 #include <unordered_set>
 
 #include "base/fileops.h"
 #include "scenery/files/areafile.h"
+#include "scenery/files/newscenery.h"
 #include "scenery/files/simulatorfiles.h"
 #include "scenery/files/unsaved.h"
 #include "scenery/format/layers.h"
+#include "scenery/reporting/check.h"
 #include "ui/editor/editorsession.h"
 #include "ui/editor/transfers.h"
 
@@ -46,7 +50,105 @@ bool AddUnsaved(EditorSession& session, const std::vector<KeyedArea>& unsaved) {
     return saved;
 }
 
+// `text` without the blanks (and a CR) around it.
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool SameAsciiIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return (x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x) ==
+                      (y >= 'A' && y <= 'Z' ? y - 'A' + 'a' : y);
+           });
+}
+
+// Whether an area's section says Required=TRUE, the last Required= counting, as FS9 reads it.
+bool IsRequired(std::string_view section) {
+    bool required = false;
+    for (std::size_t start = 0; start < section.size();) {
+        const std::size_t end = std::min(section.find('\n', start), section.size());
+        const std::string_view line = section.substr(start, end - start);
+        start = end + 1;
+        const std::size_t equals = line.find('=');
+        if (equals != std::string_view::npos &&
+            SameAsciiIgnoringCase(Trimmed(line.substr(0, equals)), "required"))
+            required = SameAsciiIgnoringCase(Trimmed(line.substr(equals + 1)), "true");
+    }
+    return required;
+}
+
+// Past FS9's active areas: says which areas FS9 may then leave out, as the footer counts them,
+// and asks whether to install all the same.
+bool AskPastMostActiveAreas(EditorSession& session) {
+    const FileView& view = *session.fileView;
+    if (view.active <= std::size_t(kMostActiveAreas))
+        return true;
+    std::vector<std::wstring> lines;
+    for (const std::uint32_t area : view.order)
+        if (view.document.IsActive(area) && !IsRequired(view.document.Section(area)))
+            lines.push_back(L"\"" + FromAnsi(view.document.Title(area)) + L"\" (" +
+                            FromAnsi(view.document.Local(area)) + L")");
+    return session.Ask().AskTooManyActive(
+        view.file.name + L" has " + std::to_wstring(view.active) +
+            L" active areas, more than the " + std::to_wstring(kMostActiveAreas) +
+            L" FS9 is reported to load. FS9 then ignores their order and loads for certain only "
+            L"the areas marked Required=TRUE: it may leave out any of these " +
+            std::to_wstring(lines.size()) + L".",
+        lines);
+}
+
 } // namespace
+
+std::optional<bool> AskPastWaitingNewScenery(EditorSession& session) {
+    if (!NewSceneryWaits(session.files, session.folderView.folder))
+        return false;
+    if (!session.Ask().AskSwitchAnyway(ExplainWaitingNewScenery()))
+        return std::nullopt;
+    return true;
+}
+
+std::optional<bool> AskGuard(EditorSession& session, const std::wstring& keeping, GuardFor what,
+                             const std::wstring& switching) {
+    const std::wstring folder = session.folderView.folder;
+    std::vector<KeyedArea> unsaved;
+    NamingFile("Cannot check which areas of " + ToUtf8(SimulatorFiles(folder).Config()) +
+                   " the libraries hold",
+               [&] { unsaved = FindUnsavedAreas(session.files, folder, keeping); });
+    if (unsaved.empty())
+        return false;
+    std::vector<std::wstring> lines;
+    for (const KeyedArea& area : unsaved)
+        lines.push_back(DescribeArea(area));
+    const std::wstring text =
+        L"scenery.cfg holds " +
+        Counted(unsaved.size(), L"area that no library holds", L"areas that no library holds") +
+        L". " + switching + L" would take " + (lines.size() == 1 ? L"it" : L"them") +
+        L" out of scenery.cfg.";
+    switch (session.Ask().AskGuard(text, lines, what)) {
+    case GuardAnswer::AddToLibrary:
+        if (what != GuardFor::Install || !AddUnsaved(session, unsaved))
+            return std::nullopt;
+        return false;
+    case GuardAnswer::SaveAsNewLibrary: {
+        const auto target = AskNewLibrary(session, L"Saved scenery");
+        if (!target)
+            return std::nullopt;
+        if (session.operations.saveSceneryAsLibrary(folder, target->first, target->second.exists) !=
+            SaveOutcome::Saved)
+            throw Error("Cannot save scenery.cfg as " + ToUtf8(target->first));
+        return false;
+    }
+    case GuardAnswer::InstallAnyway:
+        return true;
+    case GuardAnswer::Cancel:
+        break;
+    }
+    return std::nullopt;
+}
 
 void InstallShownLibrary(EditorSession& session) {
     if (!session.Editable() || !session.SettleEdits())
@@ -54,41 +156,13 @@ void InstallShownLibrary(EditorSession& session) {
     const std::wstring library = session.fileView->file.name;
     const std::wstring path = session.fileView->path;
     const std::wstring folder = session.folderView.folder;
-    std::vector<KeyedArea> unsaved;
-    NamingFile("Cannot check which areas of " + ToUtf8(SimulatorFiles(folder).Config()) +
-                   " the libraries hold",
-               [&] { unsaved = FindUnsavedAreas(session.files, folder, path); });
-    bool drop = false;
-    if (!unsaved.empty()) {
-        std::vector<std::wstring> lines;
-        for (const KeyedArea& area : unsaved)
-            lines.push_back(DescribeArea(area));
-        const std::wstring text =
-            L"scenery.cfg holds " +
-            Counted(unsaved.size(), L"area that no library holds", L"areas that no library holds") +
-            L". Installing " + library + L" would take " + (lines.size() == 1 ? L"it" : L"them") +
-            L" out of scenery.cfg.";
-        switch (session.Ask().AskGuard(text, lines)) {
-        case GuardAnswer::AddToLibrary:
-            if (!AddUnsaved(session, unsaved))
-                return;
-            break;
-        case GuardAnswer::SaveAsNewLibrary: {
-            const auto target = AskNewLibrary(session, L"Saved scenery");
-            if (!target)
-                return;
-            if (session.operations.saveSceneryAsLibrary(
-                    folder, target->first, target->second.exists) != SaveOutcome::Saved)
-                throw Error("Cannot save scenery.cfg as " + ToUtf8(target->first));
-            break;
-        }
-        case GuardAnswer::InstallAnyway:
-            drop = true;
-            break;
-        case GuardAnswer::Cancel:
-            return;
-        }
-    }
+    const std::optional<bool> pastNewScenery = AskPastWaitingNewScenery(session);
+    if (!pastNewScenery || !AskPastMostActiveAreas(session))
+        return;
+    const std::optional<bool> drop =
+        AskGuard(session, path, GuardFor::Install, L"Installing " + library);
+    if (!drop)
+        return;
     // A library whose Layer= values disagree with its order, as a copy of scenery.cfg: installing
     // it in file order would change its priority.
     bool byFileOrder = false;
@@ -118,7 +192,8 @@ void InstallShownLibrary(EditorSession& session) {
             return;
         }
     }
-    const InstallOutcome outcome = session.operations.install(folder, path, drop, byFileOrder);
+    const InstallOutcome outcome =
+        session.operations.install(folder, path, *drop, *pastNewScenery, byFileOrder);
     std::wstring done;
     switch (outcome) {
     case InstallOutcome::TargetMissing:

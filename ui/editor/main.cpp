@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include "base/clock.h"
+#include "base/fileholders.h"
 #include "base/filesystem.h"
 #include "scenery/switching/history.h"
 #include "simfolder/locate.h"
@@ -24,8 +25,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
                     kEditorTitle, MB_OK | MB_ICONERROR);
         return 2;
     }
-    EditorOperations operations =
-        FileEditorOperations(SystemFileSystem(), [] { return HistoryTimeOf(LocalTimeNow()); });
+    EditorOperations operations = FileEditorOperations(
+        SystemFileSystem(), [] { return HistoryTimeOf(LocalTimeNow()); }, ProgramsHoldingFile);
     operations.locateSimulatorFolder = [] {
         return FindSimulatorFolder(SystemFileSystem());
     };

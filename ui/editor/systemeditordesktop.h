@@ -14,8 +14,13 @@ public:
     std::optional<std::wstring> SelectDirectory(const std::wstring& start) override;
     void ShowError(const std::wstring& text) override;
     UnsavedEditsAnswer AskUnsavedEdits(const std::wstring& question) override;
-    bool AskReload(const std::wstring& question) override;
-    GuardAnswer AskGuard(const std::wstring& text, const std::vector<std::wstring>& areas) override;
+    bool Confirm(const std::wstring& text) override;
+    ChangedOnDiskAnswer AskChangedOnDisk(const std::wstring& question) override;
+    bool AskSwitchAnyway(const std::wstring& text) override;
+    bool AskTooManyActive(const std::wstring& text,
+                          const std::vector<std::wstring>& areas) override;
+    GuardAnswer AskGuard(const std::wstring& text, const std::vector<std::wstring>& areas,
+                         GuardFor what) override;
     LayerOrderAnswer AskLayerOrder(const std::wstring& text) override;
     std::optional<std::wstring> AskLibraryName(const std::wstring& suggestion) override;
     bool AskReplace(const std::wstring& question) override;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 #include "base/error.h"
 #include "base/text.h"
@@ -335,8 +336,10 @@ private:
 class QuestionDialog : public Dialog {
 public:
     // Copies both: a caller may pass a temporary list, which would not outlive the call.
-    QuestionDialog(std::wstring question, std::vector<std::wstring> areas)
-        : question_(std::move(question)), areas_(std::move(areas)) {}
+    // `prepare` fits the dialog to the question before it shows.
+    QuestionDialog(std::wstring question, std::vector<std::wstring> areas,
+                   std::function<void(HWND)> prepare = nullptr)
+        : question_(std::move(question)), areas_(std::move(areas)), prepare_(std::move(prepare)) {}
 
 protected:
     INT_PTR Message(HWND dialog, UINT message, WPARAM wParam, LPARAM) override {
@@ -348,6 +351,8 @@ protected:
             for (const std::wstring& area : areas_)
                 SendDlgItemMessageW(dialog, IDC_LIST, LB_ADDSTRING, 0,
                                     reinterpret_cast<LPARAM>(area.c_str()));
+            if (prepare_)
+                prepare_(dialog);
             return TRUE;
         case WM_COMMAND:
             if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) != IDC_LIST)
@@ -360,6 +365,7 @@ protected:
 private:
     std::wstring question_;
     std::vector<std::wstring> areas_;
+    std::function<void(HWND)> prepare_;
 };
 
 } // namespace
@@ -383,9 +389,31 @@ UnsavedEditsAnswer SystemEditorDesktop::AskUnsavedEdits(const std::wstring& ques
     return UnsavedEditsAnswer::Cancel;
 }
 
-bool SystemEditorDesktop::AskReload(const std::wstring& question) {
-    return MessageBoxW(owner_, question.c_str(), kEditorTitle,
-                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+bool SystemEditorDesktop::Confirm(const std::wstring& text) {
+    return MessageBoxW(owner_, text.c_str(), kEditorTitle, MB_OKCANCEL | MB_ICONINFORMATION) ==
+           IDOK;
+}
+
+ChangedOnDiskAnswer SystemEditorDesktop::AskChangedOnDisk(const std::wstring& question) {
+    QuestionDialog dialog(question, {});
+    switch (dialog.Run(owner_, IDD_CHANGED_ON_DISK)) {
+    case IDC_READ_AGAIN:
+        return ChangedOnDiskAnswer::ReadAgain;
+    case IDC_SAVE_AS:
+        return ChangedOnDiskAnswer::SaveAs;
+    }
+    return ChangedOnDiskAnswer::Keep;
+}
+
+bool SystemEditorDesktop::AskSwitchAnyway(const std::wstring& text) {
+    QuestionDialog dialog(text, {});
+    return dialog.Run(owner_, IDD_SWITCH_ANYWAY) == IDC_SWITCH_ANYWAY;
+}
+
+bool SystemEditorDesktop::AskTooManyActive(const std::wstring& text,
+                                           const std::vector<std::wstring>& areas) {
+    QuestionDialog dialog(text, areas);
+    return dialog.Run(owner_, IDD_TOO_MANY_ACTIVE) == IDC_INSTALL_ANYWAY;
 }
 
 LayerOrderAnswer SystemEditorDesktop::AskLayerOrder(const std::wstring& text) {
@@ -400,8 +428,18 @@ LayerOrderAnswer SystemEditorDesktop::AskLayerOrder(const std::wstring& text) {
 }
 
 GuardAnswer SystemEditorDesktop::AskGuard(const std::wstring& text,
-                                          const std::vector<std::wstring>& areas) {
-    QuestionDialog dialog(text, areas);
+                                          const std::vector<std::wstring>& areas, GuardFor what) {
+    // A restore offers no library to add the areas to: saving scenery.cfg comes first.
+    QuestionDialog dialog(text, areas, [what](HWND dialog) {
+        if (what != GuardFor::Restore)
+            return;
+        SetWindowTextW(dialog, L"Restore");
+        ShowWindow(GetDlgItem(dialog, IDC_ADD_TO_LIBRARY), SW_HIDE);
+        EnableWindow(GetDlgItem(dialog, IDC_ADD_TO_LIBRARY), FALSE);
+        SetDlgItemTextW(dialog, IDC_INSTALL_ANYWAY,
+                        L"&Restore anyway (the areas are kept in the history)");
+        SendMessageW(dialog, DM_SETDEFID, IDC_SAVE_AS_NEW_LIBRARY, 0);
+    });
     switch (dialog.Run(owner_, IDD_GUARD)) {
     case IDC_ADD_TO_LIBRARY:
         return GuardAnswer::AddToLibrary;

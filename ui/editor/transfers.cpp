@@ -12,6 +12,12 @@
 
 namespace {
 
+// A file name without its extension: "Europe" for "Europe.cbi".
+std::wstring_view StemOf(std::wstring_view name) {
+    const std::size_t dot = name.rfind(L'.');
+    return dot == std::wstring_view::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
 // A line end as the text's own lines end: LF in a text that has only LF, else CR LF.
 std::string_view LineEndOf(std::string_view text) {
     return text.find("\r\n") == std::string_view::npos && text.find('\n') != std::string_view::npos
@@ -136,9 +142,30 @@ void AddAreas(EditorSession& session) {
         L"Added " + Counted(areas.size(), L"area", L"areas") + L" from " + listed.source->file.name;
 }
 
-void SaveAsLibrary(EditorSession& session, const std::vector<std::size_t>& rows) {
-    if (!session.fileView || session.fileView->Editable())
+bool SaveLibraryAs(EditorSession& session) {
+    const std::wstring name = session.fileView->file.name;
+    const auto target = AskNewLibrary(session, std::wstring(StemOf(name)));
+    if (!target)
+        return false;
+    if (!session.operations.writeFile(target->first, session.fileView->document.FileBytes(),
+                                      target->second))
+        throw Error("Cannot save " + ToUtf8(target->first) +
+                    ": another program changed it meanwhile");
+    const std::wstring saved(FileNameOfPath(target->first));
+    FolderView view = ReadFolder(session.files, session.folderView.folder);
+    const std::optional<std::size_t> index = IndexOf(view, saved);
+    session.Show(std::move(view), index);
+    session.notice = L"Saved " + name + L" as " + saved;
+    return true;
+}
+
+void SaveAs(EditorSession& session, const std::vector<std::size_t>& rows) {
+    if (!session.fileView)
         return;
+    if (session.fileView->Editable()) {
+        SaveLibraryAs(session);
+        return;
+    }
     const FileView& shown = *session.fileView;
     std::vector<std::size_t> areas = rows.empty() ? shown.ListOrder() : session.AreasOfRows(rows);
     if (areas.empty())

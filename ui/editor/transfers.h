@@ -15,8 +15,12 @@ struct FileView;
 // The add picker on the shown library: areas of scenery.cfg or another library that it lacks,
 // added at the top.
 void AddAreas(EditorSession& session);
-// On a file that is no library: the areas of `rows` (all when none) as a new library.
-void SaveAsLibrary(EditorSession& session, const std::vector<std::size_t>& rows);
+// Save As: the shown library with its edits as a new library (SaveLibraryAs), or on a file that
+// is no library the areas of `rows` (all when none) as a new library.
+void SaveAs(EditorSession& session, const std::vector<std::size_t>& rows);
+// The shown library with its edits as a new library, which is then shown; the old one stays as
+// it is on disk. True once saved.
+bool SaveLibraryAs(EditorSession& session);
 // On a file that is no library: the areas of `rows` (all when none) added to a library the player
 // picks, which is then shown, unsaved.
 void AddToLibrary(EditorSession& session, const std::vector<std::size_t>& rows);

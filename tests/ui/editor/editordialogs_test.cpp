@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ui/editor/dialogids.h"
@@ -148,13 +149,98 @@ TEST_F(EditorDialogsTest, TheGuardListsTheAreasAndMeansItsFourButtons) {
     for (const auto& each : cases) {
         SCOPED_TRACE(each.how);
         Answerer answerer(Click(each.button));
-        const GuardAnswer answer =
-            desktop.AskGuard(std::wstring(text), std::vector<std::wstring>(areas));
+        const GuardAnswer answer = desktop.AskGuard(
+            std::wstring(text), std::vector<std::wstring>(areas), GuardFor::Install);
         ASSERT_TRUE(answerer.answered);
         EXPECT_EQ(answerer.shown.message, text);
         EXPECT_EQ(answerer.shown.areas, areas);
         EXPECT_EQ(answer, each.expected);
     }
+}
+
+// Before a restore the guard offers no library to add the areas to, and says Restore.
+TEST_F(EditorDialogsTest, TheGuardBeforeARestoreOffersSavingOrRestoringAnyway) {
+    bool addShown = true;
+    std::wstring anyway;
+    Answerer answerer([&](HWND dialog) {
+        addShown = IsWindowVisible(GetDlgItem(dialog, IDC_ADD_TO_LIBRARY));
+        wchar_t text[128] = L"";
+        GetDlgItemTextW(dialog, IDC_INSTALL_ANYWAY, text, 128);
+        anyway = text;
+        Click(IDC_INSTALL_ANYWAY)(dialog);
+    });
+    EXPECT_EQ(desktop.AskGuard(L"scenery.cfg holds 1 area that no library holds.",
+                               {L"\"Rome\" (Addon Scenery\\Rome)"}, GuardFor::Restore),
+              GuardAnswer::InstallAnyway);
+    EXPECT_FALSE(addShown);
+    EXPECT_EQ(anyway, L"&Restore anyway (the areas are kept in the history)");
+}
+
+// The questions before a switch and about a file changed on disk: their text, their list, and
+// what each button means; Escape is always the answer that changes nothing.
+TEST_F(EditorDialogsTest, TheQuestionsMeanTheirButtons) {
+    const std::wstring text = L"NewScenery.cfg stands beside scenery.cfg.";
+    const std::vector<std::wstring> areas{L"\"LIRF Rome\" (Addon Scenery\\LIRF)"};
+    const struct {
+        const char* how;
+        std::function<void(HWND)> answer;
+        std::function<int(SystemEditorDesktop&)> ask; // the answer, as a number
+        int expected;
+        bool listsAreas;
+    } cases[] = {
+        {"switch anyway", Click(IDC_SWITCH_ANYWAY),
+         [&](SystemEditorDesktop& d) { return int(d.AskSwitchAnyway(text)); }, 1, false},
+        {"do not switch", PressEscape,
+         [&](SystemEditorDesktop& d) { return int(d.AskSwitchAnyway(text)); }, 0, false},
+        {"install past FS9's active areas", Click(IDC_INSTALL_ANYWAY),
+         [&](SystemEditorDesktop& d) { return int(d.AskTooManyActive(text, areas)); }, 1, true},
+        {"do not install", PressEscape,
+         [&](SystemEditorDesktop& d) { return int(d.AskTooManyActive(text, areas)); }, 0, true},
+        {"read it again", Click(IDC_READ_AGAIN),
+         [&](SystemEditorDesktop& d) { return int(d.AskChangedOnDisk(text)); },
+         int(ChangedOnDiskAnswer::ReadAgain), false},
+        {"save as", Click(IDC_SAVE_AS),
+         [&](SystemEditorDesktop& d) { return int(d.AskChangedOnDisk(text)); },
+         int(ChangedOnDiskAnswer::SaveAs), false},
+        {"keep my changes", PressEscape,
+         [&](SystemEditorDesktop& d) { return int(d.AskChangedOnDisk(text)); },
+         int(ChangedOnDiskAnswer::Keep), false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.how);
+        Answerer answerer(each.answer);
+        EXPECT_EQ(each.ask(desktop), each.expected);
+        ASSERT_TRUE(answerer.answered);
+        EXPECT_EQ(answerer.shown.message, text);
+        EXPECT_EQ(answerer.shown.areas, each.listsAreas ? areas : std::vector<std::wstring>{});
+    }
+}
+
+// Add... opens in its list of areas, and Tab goes on from there to the source.
+TEST_F(EditorDialogsTest, TheAddPickersTabOrderStartsInItsList) {
+    AreaPickerRequest request;
+    request.library = L"Europe.cbi";
+    request.sources = {L"scenery.cfg"};
+    request.list = [](std::size_t) {
+        return PickerList{{{L"Rome", L"Addon Scenery\\Rome", true}}, L""};
+    };
+    // The controls' identifiers, read while the dialog is open.
+    int focused = 0, first = 0, second = 0;
+    Answerer answerer([&](HWND dialog) {
+        focused = GetDlgCtrlID(GetFocus());
+        // The first control in the tab order: the one after the last.
+        HWND last = nullptr;
+        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (GetWindowLongW(child, GWL_STYLE) & WS_TABSTOP)
+                last = child;
+        const HWND firstControl = GetNextDlgTabItem(dialog, last, FALSE);
+        first = GetDlgCtrlID(firstControl);
+        second = GetDlgCtrlID(GetNextDlgTabItem(dialog, firstControl, FALSE));
+        PressEscape(dialog);
+    });
+    EXPECT_EQ(desktop.PickAreas(request), std::nullopt);
+    ASSERT_TRUE(answerer.answered);
+    EXPECT_EQ((std::tuple{focused, first, second}), (std::tuple{IDC_LIST, IDC_LIST, IDC_SOURCE}));
 }
 
 } // namespace

@@ -15,7 +15,10 @@ class ScriptedEditorDesktop : public EditorDesktop {
 public:
     std::deque<std::optional<std::wstring>> folders;
     std::deque<UnsavedEditsAnswer> unsavedAnswers;
-    std::deque<bool> reloadAnswers;
+    std::deque<bool> confirmAnswers;
+    std::deque<ChangedOnDiskAnswer> changedAnswers;
+    std::deque<bool> switchAnswers;
+    std::deque<bool> activeAnswers;
     std::deque<GuardAnswer> guardAnswers;
     std::deque<LayerOrderAnswer> layerOrderAnswers;
     std::deque<std::optional<std::wstring>> libraryNames;
@@ -27,6 +30,8 @@ public:
     std::vector<std::wstring> errors;
     std::vector<std::wstring> questions; // every question asked, in order
     std::vector<std::wstring> guardAreas;
+    std::optional<GuardFor> guardFor;
+    std::vector<std::wstring> activeAreas;
     std::vector<EditorHistoryEntry> historyShown;
 
     std::optional<std::wstring> SelectDirectory(const std::wstring&) override {
@@ -37,14 +42,29 @@ public:
         questions.push_back(question);
         return Next(unsavedAnswers, "unsaved edits question");
     }
-    bool AskReload(const std::wstring& question) override {
-        questions.push_back(question);
-        return Next(reloadAnswers, "reload question");
+    bool Confirm(const std::wstring& text) override {
+        questions.push_back(text);
+        return Next(confirmAnswers, "confirmation");
     }
-    GuardAnswer AskGuard(const std::wstring& text,
-                         const std::vector<std::wstring>& areas) override {
+    ChangedOnDiskAnswer AskChangedOnDisk(const std::wstring& question) override {
+        questions.push_back(question);
+        return Next(changedAnswers, "changed-on-disk question");
+    }
+    bool AskSwitchAnyway(const std::wstring& text) override {
+        questions.push_back(text);
+        return Next(switchAnswers, "switch-anyway question");
+    }
+    bool AskTooManyActive(const std::wstring& text,
+                          const std::vector<std::wstring>& areas) override {
+        questions.push_back(text);
+        activeAreas = areas;
+        return Next(activeAnswers, "active areas question");
+    }
+    GuardAnswer AskGuard(const std::wstring& text, const std::vector<std::wstring>& areas,
+                         GuardFor what) override {
         questions.push_back(text);
         guardAreas = areas;
+        guardFor = what;
         return Next(guardAnswers, "guard dialog");
     }
     LayerOrderAnswer AskLayerOrder(const std::wstring& text) override {

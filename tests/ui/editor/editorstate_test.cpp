@@ -19,6 +19,7 @@ const std::wstring kCopy = L"D:\\Copy";
 const std::wstring kConfig = kFolder + L"\\scenery.cfg";
 const std::wstring kEurope = kFolder + L"\\Europe.cbi";
 const std::wstring kAmerica = kFolder + L"\\America.cbi";
+const std::wstring kEntry = kFolder + L"\\history\\2024-05-01 10-00-00.cfg";
 // Where the files stand in the list: scenery.cfg, then the libraries by name.
 constexpr std::size_t kAmericaIndex = 1;
 constexpr std::size_t kEuropeIndex = 2;
@@ -78,11 +79,14 @@ protected:
         operations.locateSimulatorFolder = [] {
             return kFolder;
         };
-        // One entry, which holds America.cbi as installed.
+        // One entry, which holds America.cbi as installed; it holds every area scenery.cfg
+        // holds, so that a restore has nothing to guard.
+        files.AddFile(kEntry, Library({kWorld, kAlps, kParis, kChicago, kRomeInstalled}));
         operations.listHistory = [](const std::wstring&) {
-            return std::vector<EditorHistoryEntry>{{L"2024-05-01 10:00", L"America.cbi", 2}};
+            return std::vector<EditorHistoryEntry>{
+                {L"2024-05-01 10:00", L"America.cbi", 2, kEntry}};
         };
-        operations.restoreHistory = [this](const std::wstring&, std::size_t) {
+        operations.restoreHistory = [this](const std::wstring&, std::size_t, bool, bool) {
             files.AddFile(kConfig, kAmericaText);
         };
     }
@@ -451,7 +455,7 @@ TEST_F(EditorTest, ThePickerOffersWhatTheLibraryLacksUnsavedAreasFirst) {
 
 TEST_F(EditorTest, SaveAsLibraryWritesTheChosenAreasLowestFirst) {
     desktop.libraryNames = {L"Trip"};
-    Open().SaveAsLibrary({2, 0}); // Alps and Rome
+    Open().SaveAs({2, 0}); // Alps and Rome
     EXPECT_EQ(files.Bytes(kFolder + L"\\Trip.cbi"), Library({kAlps, kRomeInstalled}));
     EXPECT_EQ(FileNames(), (std::vector<std::wstring>{L"scenery.cfg", L"America.cbi", L"Europe.cbi",
                                                       L"Trip.cbi"}));
@@ -460,7 +464,7 @@ TEST_F(EditorTest, SaveAsLibraryWritesTheChosenAreasLowestFirst) {
 TEST_F(EditorTest, SaveAsLibraryAsksBeforeReplacingALibrary) {
     desktop.libraryNames = {L"europe"};
     desktop.replaceAnswers = {false};
-    Open().SaveAsLibrary({});
+    Open().SaveAs({});
     EXPECT_EQ(
         (std::pair{desktop.questions, files.Bytes(kEurope)}),
         (std::pair{std::vector<std::wstring>{L"europe.cbi exists. Replace it?"}, kEuropeText}));
@@ -545,30 +549,34 @@ INSTANTIATE_TEST_SUITE_P(, UnsavedEdits, testing::ValuesIn(kUnsavedCases), RowNa
 
 struct ChangedCase {
     const char* name;
-    bool reload;
+    ChangedOnDiskAnswer answer;
     std::vector<std::wstring> titles; // what the list shows afterwards
     bool modified;
 };
 
 const ChangedCase kChangedCases[] = {
-    {"ReloadShowsTheFileAsItIsNow", true, {L"Madrid", L"Alps", L"World"}, false},
-    {"NoKeepsTheEditsInMemory", false, {L"Alps", L"World"}, true},
+    {"ReadAgainShowsTheFileAsItIsNow",
+     ChangedOnDiskAnswer::ReadAgain,
+     {L"Madrid", L"Alps", L"World"},
+     false},
+    {"KeepKeepsTheEditsInMemory", ChangedOnDiskAnswer::Keep, {L"Alps", L"World"}, true},
 };
 
 class ChangedOnDisk : public EditorTest, public testing::WithParamInterface<ChangedCase> {};
 
-TEST_P(ChangedOnDisk, SaveRefusesAndOffersToReload) {
+TEST_P(ChangedOnDisk, SaveRefusesAndAsksWhatToDo) {
     OpenOn(kEuropeIndex).Remove({0}); // Paris
     const std::string theirs = Library({kWorld, kAlps, Area(3, "Madrid", "Addon Scenery\\Mad")});
     files.AddFile(kEurope, theirs);
-    desktop.reloadAnswers = {GetParam().reload};
+    desktop.changedAnswers = {GetParam().answer};
     const bool saved = editor->Save();
     EXPECT_EQ(
         (std::tuple{saved, files.Bytes(kEurope), Titles(), editor->Modified(), desktop.questions}),
         (std::tuple{false, theirs, GetParam().titles, GetParam().modified,
                     std::vector<std::wstring>{
-                        L"Europe.cbi changed on disk since it was read, so it was not "
-                        L"saved. Read it again? Your changes are then lost."}}));
+                        L"Europe.cbi changed on disk since it was read, so it was not saved. Read "
+                        L"it again and lose your changes, save them as a new library, or keep "
+                        L"them (Save then writes them over the change)?"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(, ChangedOnDisk, testing::ValuesIn(kChangedCases), RowName);
@@ -698,13 +706,14 @@ TEST_F(EditorTest, InstallSwitchesAndShowsTheNewState) {
 // --- History.
 
 TEST_F(EditorTest, HistoryRestoresTheChosenEntry) {
-    const std::vector<EditorHistoryEntry> entries{{L"2024-05-01 10:00", L"Europe.cbi", 3},
-                                                  {L"2024-04-30 09:00", L"no library (1 area)", 4}};
+    const std::vector<EditorHistoryEntry> entries{
+        {L"2024-05-01 10:00", L"Europe.cbi", 3, kEntry},
+        {L"2024-04-30 09:00", L"no library (1 area)", 4, kEntry}};
     std::vector<std::size_t> restored;
     operations.listHistory = [&](const std::wstring&) {
         return entries;
     };
-    operations.restoreHistory = [&](const std::wstring&, std::size_t entry) {
+    operations.restoreHistory = [&](const std::wstring&, std::size_t entry, bool, bool) {
         restored.push_back(entry);
     };
     desktop.historyPicks = {1};
@@ -741,8 +750,8 @@ const ErrorCase kErrorCases[] = {
     {"ALibraryThatCannotBeRead",
      [](MemoryFileSystem& files, EditorOperations&) { files.Hold(kAmerica, 0); },
      [](EditorState& e) { e.SelectFile(kAmericaIndex); },
-     L"Cannot read C:\\FS9\\America.cbi: I/O error 32: another program has it open; close the "
-     L"simulator or the editor.",
+     L"Cannot read C:\\FS9\\America.cbi: I/O error 32: another program has it open; close it, "
+     L"then try again.",
      kEuropeTitles, false},
     {"AFileThatIsNoLibrary",
      [](MemoryFileSystem& files, EditorOperations&) {

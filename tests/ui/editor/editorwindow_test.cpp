@@ -7,6 +7,7 @@
 #include <objbase.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include "base/error.h"
@@ -229,10 +230,10 @@ TEST_F(EditorWindowTest, TabGoesThroughTheWindowInReadingOrder) {
         order.push_back(GetDlgCtrlID(control));
         control = GetNextDlgTabItem(Editor(), control, FALSE);
     } while (control && control != Control(kFolderEditId) && order.size() < 30);
-    const std::vector<int> expected{kFolderEditId,   kBrowseButtonId,   kFilesListId,
-                                    kFilterEditId,   kAreaListId,       kToggleButtonId,
-                                    kMoveUpButtonId, kMoveDownButtonId, kRemoveButtonId,
-                                    kAddButtonId,    kInstallButtonId,  kHistoryButtonId};
+    const std::vector<int> expected{
+        kFolderEditId, kBrowseButtonId, kRefreshButtonId, kFilesListId,      kFilterEditId,
+        kAreaListId,   kToggleButtonId, kMoveUpButtonId,  kMoveDownButtonId, kRemoveButtonId,
+        kAddButtonId,  kSaveAsButtonId, kInstallButtonId, kHistoryButtonId};
     EXPECT_EQ(order, expected) << "Undo and Save are disabled, as nothing changed yet";
 }
 
@@ -276,6 +277,219 @@ TEST_F(EditorWindowTest, SpaceAndCtrlSChangeOnlyThatAreasActiveLine) {
     EXPECT_EQ(ReadFileBytes(simulator / L"Europe.cbi"), expected);
     EXPECT_EQ(ReadFileBytes(simulator / L"scenery.cfg"), kLiveConfiguration);
     EXPECT_EQ(simulator.Names(), (std::set<std::wstring>{L"Europe.cbi", L"scenery.cfg"}));
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+}
+
+// Maximised and restored, every control is drawn anew where it now stands; at its least size at
+// every DPI the layout stays intact (OpensWithItsLayoutIntact).
+TEST_F(EditorWindowTest, MaximisedOrRestoredEveryControlIsDrawnAnew) {
+    Open();
+    for (const int show : {SW_MAXIMIZE, SW_RESTORE}) {
+        SCOPED_TRACE(show == SW_MAXIMIZE ? "maximised" : "restored");
+        UpdateWindow(Editor());
+        for (HWND child = GetWindow(Editor(), GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT))
+            UpdateWindow(child);
+        ShowWindow(Editor(), show);
+        // Before the window paints: each control has all it shows to draw again.
+        for (HWND child = GetWindow(Editor(), GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            RECT update{}, inside{};
+            GetClientRect(child, &inside);
+            if (IsRectEmpty(&inside))
+                continue;
+            EXPECT_TRUE(GetUpdateRect(child, &update, FALSE)) << GetDlgCtrlID(child);
+            EXPECT_TRUE(EqualRect(&update, &inside)) << GetDlgCtrlID(child);
+        }
+        Pump();
+        ExpectLayoutIntact(Editor(), DpiOf(Editor()));
+    }
+}
+
+// Dragging rows shows the list's insertion mark where they would land, and dropping them there
+// moves them and takes the mark away.
+TEST_F(EditorWindowTest, DraggingShowsTheInsertionMarkWhereTheRowsWouldLand) {
+    Open();
+    SelectFile(L"Europe.cbi");
+    ASSERT_EQ(CellText(0, 1), L"Channel Islands Mesh");
+    ListView_SetItemState(AreaList(), 0, LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
+    NMLISTVIEW begin{};
+    begin.hdr = {AreaList(), UINT_PTR(kAreaListId), UINT(LVN_BEGINDRAG)};
+    SendMessageW(Editor(), WM_NOTIFY, kAreaListId, reinterpret_cast<LPARAM>(&begin));
+    // Over the lower half of the third row: the rows would land below it.
+    RECT third{};
+    ListView_GetItemRect(AreaList(), 2, &third, LVIR_BOUNDS);
+    POINT at{third.left + 40, third.bottom - 2};
+    MapWindowPoints(AreaList(), Editor(), &at, 1);
+    SendMessageW(Editor(), WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    // The mark is drawn as a line at the top of the fourth row; Windows also holds it as the
+    // list's own insertion mark (Wine's list keeps none).
+    UpdateWindow(AreaList());
+    RECT fourth{};
+    ListView_GetItemRect(AreaList(), 3, &fourth, LVIR_BOUNDS);
+    const HDC dc = GetDC(AreaList());
+    EXPECT_EQ(GetPixel(dc, fourth.left + 60, fourth.top), GetSysColor(COLOR_HOTLIGHT));
+    ReleaseDC(AreaList(), dc);
+    LVINSERTMARK mark{sizeof mark, 0, -1, 0};
+    if (ListView_GetInsertMark(AreaList(), &mark)) {
+        EXPECT_EQ(mark.iItem, 3);
+        EXPECT_EQ(mark.dwFlags & LVIM_AFTER, 0u);
+    }
+    SendMessageW(Editor(), WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    Pump();
+    if (ListView_GetInsertMark(AreaList(), &mark)) {
+        EXPECT_EQ(mark.iItem, -1);
+    }
+    EXPECT_EQ(CellText(2, 1), L"Channel Islands Mesh");
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+}
+
+// Changes made outside show without a key: the folder is watched. A shown library with unsaved
+// edits that another program changes is asked about at once; Refresh (F5) is a button too.
+TEST_F(EditorWindowTest, ViewsFollowChangesMadeOutside) {
+    Open();
+    EXPECT_EQ(Text(Control(kRefreshButtonId)), L"Refresh");
+    const auto pumpUntil = [&](const std::function<bool()>& shown) {
+        for (int wait = 0; wait < 100 && !shown(); ++wait) {
+            Sleep(50);
+            Pump();
+        }
+        return shown();
+    };
+    const auto listed = [&](const std::wstring& label) {
+        return SendMessageW(Control(kFilesListId), LB_FINDSTRINGEXACT, WPARAM(-1),
+                            reinterpret_cast<LPARAM>(label.c_str())) != LB_ERR;
+    };
+    WriteFileBytes(simulator / L"NewScenery.cfg", kLiveConfiguration);
+    EXPECT_TRUE(pumpUntil([&] { return listed(L"NewScenery.cfg (waiting)"); }));
+    EXPECT_NE(Text(Control(kStatusLineId)).find(L"NewScenery.cfg waits"), std::wstring::npos);
+    ASSERT_TRUE(DeleteFileW((simulator / L"NewScenery.cfg").c_str()));
+    EXPECT_TRUE(pumpUntil([&] { return !listed(L"NewScenery.cfg (waiting)"); }));
+    EXPECT_EQ(Text(Control(kStatusLineId)).find(L"NewScenery.cfg"), std::wstring::npos);
+
+    SelectFile(L"Europe.cbi");
+    SetFocus(AreaList());
+    ListView_SetItemState(AreaList(), 0, LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
+    PressKey(AreaList(), VK_DELETE);
+    ASSERT_EQ(ListView_GetItemCount(AreaList()), kEuropeAreas - 1);
+    desktop.changedAnswers = {ChangedOnDiskAnswer::Keep};
+    WriteFileBytes(simulator / L"Europe.cbi", kEurope + "\r\n");
+    EXPECT_TRUE(pumpUntil([&] { return desktop.changedAnswers.empty(); }))
+        << "asked at once, not at Save";
+    EXPECT_EQ(ListView_GetItemCount(AreaList()), kEuropeAreas - 1) << "the edit stays";
+
+    // F5 shows a file added outside at once, before the watch would.
+    WriteFileBytes(simulator / L"Added.cbi", kEurope);
+    PressKey(AreaList(), VK_F5);
+    EXPECT_TRUE(listed(L"Added.cbi"));
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+}
+
+// Ctrl+Shift+S saves the shown library with its edits under a new name; the old file stays.
+TEST_F(EditorWindowTest, CtrlShiftSSavesALibraryAsANewOne) {
+    Open();
+    SelectFile(L"Europe.cbi");
+    SetFocus(AreaList());
+    ListView_SetItemState(AreaList(), 0, LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
+    PressKey(AreaList(), VK_DELETE);
+    desktop.libraryNames = {L"Europe light"};
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    PressKey(AreaList(), 'S', true);
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    EXPECT_TRUE(desktop.libraryNames.empty());
+    EXPECT_EQ(ReadFileBytes(simulator / L"Europe.cbi"), kEurope);
+    EXPECT_EQ(simulator.Names(),
+              (std::set<std::wstring>{L"Europe.cbi", L"Europe light.cbi", L"scenery.cfg"}));
+    EXPECT_EQ(Text(Editor()), L"Europe light.cbi - sceneryswitch editor");
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+}
+
+// The window's words: a held file is held by "another program" (this program's own hold is no
+// other's, so Windows names none), a folder that does not exist is named so and stays in the
+// field, and a waiting NewScenery.cfg is explained with Switch anyway or Cancel.
+TEST_F(EditorWindowTest, MessagesNameTheWindowsOwnWaysOn) {
+    Open();
+    SelectFile(L"Europe.cbi");
+    SetFocus(AreaList());
+    ListView_SetItemState(AreaList(), 0, LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
+    PressKey(AreaList(), VK_SPACE);
+    const HANDLE held = CreateFileW((simulator / L"Europe.cbi").c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    PressKey(AreaList(), 'S', true);
+    CloseHandle(held);
+    ASSERT_EQ(desktop.errors.size(), 1u);
+    EXPECT_NE(desktop.errors[0].find(L"another program has it open; close it, then try again."),
+              std::wstring::npos)
+        << testing::PrintToString(desktop.errors[0]);
+    EXPECT_EQ(ReadFileBytes(simulator / L"Europe.cbi"), kEurope);
+    desktop.errors.clear();
+    PressKey(AreaList(), 'S', true);
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+
+    const std::wstring missing = simulator / L"No such folder";
+    SetWindowTextW(Control(kFolderEditId), missing.c_str());
+    SetFocus(Control(kFolderEditId));
+    SendMessageW(Editor(), WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    Pump();
+    EXPECT_EQ(desktop.errors,
+              std::vector<std::wstring>{L"The folder " + missing + L" does not exist."});
+    EXPECT_EQ(Text(Control(kFolderEditId)), missing) << "the field keeps what was typed";
+    desktop.errors.clear();
+
+    WriteFileBytes(simulator / L"NewScenery.cfg", kLiveConfiguration);
+    desktop.switchAnswers = {false};
+    SendMessageW(Control(kInstallButtonId), BM_CLICK, 0, 0);
+    Pump();
+    ASSERT_EQ(desktop.questions.size(), 1u);
+    EXPECT_EQ(desktop.questions[0].find(L"NewScenery.cfg stands beside scenery.cfg"), 0u);
+    EXPECT_EQ(ReadFileBytes(simulator / L"scenery.cfg"), kLiveConfiguration);
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+}
+
+// The questions before a switch on real files: a library with more active areas than FS9 loads
+// names the ones FS9 may leave out, and a restore from the history asks the install guard's
+// question for an installer's area that no library holds. Cancelled, nothing changes.
+TEST_F(EditorWindowTest, SwitchesAskFirstInTheWindowsWords) {
+    std::string big = "[General]\r\nTitle=FS9 World Scenery\r\n\r\n";
+    for (int area = 1; area <= 333; ++area)
+        big += "[Area." + std::to_string(area) + "]\r\nTitle=Area " + std::to_string(area) +
+               "\r\nLocal=Scenery\\World\r\nLayer=" + std::to_string(area) + "\r\nActive=TRUE\r\n" +
+               (area == 1 ? "Required=TRUE\r\n" : "") + "\r\n";
+    WriteFileBytes(simulator / L"Big.cbi", big);
+    Open();
+    SelectFile(L"Big.cbi");
+    desktop.activeAnswers = {false};
+    SendMessageW(Control(kInstallButtonId), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(desktop.activeAreas.size(), 332u) << "the active areas not marked Required=TRUE";
+    EXPECT_EQ(ReadFileBytes(simulator / L"scenery.cfg"), kLiveConfiguration);
+
+    // Europe installed keeps the live scenery.cfg in the history; an installer then adds an area.
+    SelectFile(L"Europe.cbi");
+    SendMessageW(Control(kInstallButtonId), BM_CLICK, 0, 0);
+    Pump();
+    const std::string withInstallersArea =
+        ReadFileBytes(simulator / L"scenery.cfg") +
+        "\r\n[Area.020]\r\nTitle=LSZH Zurich\r\nLocal=Addon Scenery\\LSZH\r\nLayer=20\r\n"
+        "Active=TRUE\r\n";
+    WriteFileBytes(simulator / L"scenery.cfg", withInstallersArea);
+    desktop.historyPicks = {0};
+    desktop.guardAnswers = {GuardAnswer::Cancel};
+    SendMessageW(Control(kHistoryButtonId), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(desktop.guardFor, GuardFor::Restore);
+    EXPECT_EQ(desktop.guardAreas,
+              std::vector<std::wstring>{L"\"LSZH Zurich\" (Addon Scenery\\LSZH)"});
+    EXPECT_EQ(ReadFileBytes(simulator / L"scenery.cfg"), withInstallersArea);
     EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
 }
 
