@@ -477,7 +477,9 @@ TEST_F(EditorWindowTest, SwitchesAskFirstInTheWindowsWords) {
     EXPECT_EQ(ReadFileBytes(simulator / L"scenery.cfg"), kLiveConfiguration);
 
     // Europe installed keeps the live scenery.cfg in the history; an installer then adds an area.
+    // Europe's Layer= values order its areas otherwise than its file does: installed as it stands.
     SelectFile(L"Europe.cbi");
+    desktop.layerOrderAnswers = {LayerOrderAnswer::InstallInFileOrder};
     SendMessageW(Control(kInstallButtonId), BM_CLICK, 0, 0);
     Pump();
     const std::string withInstallersArea =
