@@ -37,6 +37,9 @@ public:
     GuardAnswer AskGuard(const std::wstring&, const std::vector<std::wstring>&, GuardFor) override {
         return GuardAnswer::Cancel;
     }
+    LayerOrderAnswer AskLayerOrder(const std::wstring&) override {
+        return LayerOrderAnswer::Cancel;
+    }
     std::optional<std::wstring> AskLibraryName(const std::wstring&) override { return {}; }
     bool AskReplace(const std::wstring&) override { return false; }
     std::optional<std::size_t> PickLibrary(const std::vector<std::wstring>&) override { return {}; }

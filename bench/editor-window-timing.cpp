@@ -48,6 +48,9 @@ public:
     GuardAnswer AskGuard(const std::wstring&, const std::vector<std::wstring>&, GuardFor) override {
         return GuardAnswer::Cancel;
     }
+    LayerOrderAnswer AskLayerOrder(const std::wstring&) override {
+        return LayerOrderAnswer::Cancel;
+    }
     std::optional<std::wstring> AskLibraryName(const std::wstring&) override {
         return std::nullopt;
     }

@@ -29,6 +29,7 @@ constexpr std::array kVerbs = {
     VerbName{L"history", Verb::History, 0, 0},
     VerbName{L"airports", Verb::Airports, 0, 1 << 20},
     VerbName{L"contents", Verb::Contents, 1, 1 << 20},
+    VerbName{L"order", Verb::Order, 1, 1},
 };
 
 // A number from 1, as `history` numbers its entries.
@@ -202,6 +203,9 @@ std::wstring HelpText() {
            L"  move LIBRARY AREA (--above OTHER | --below OTHER | --top | --bottom)\n"
            L"                    put AREA right above or below the area OTHER in FS9's\n"
            L"                    priority order, or at its top or bottom\n"
+           L"  order LIBRARY     put the areas of LIBRARY in the order of their Layer= values,\n"
+           L"                    each with its lines as they are, as FS9 loads a copy of\n"
+           L"                    scenery.cfg; the old file is kept in the history\n"
            L"  airports [LIBRARY] [IDENT...] [--all] [--tsv]\n"
            L"                    the airports that more than one active area of LIBRARY (or\n"
            L"                    scenery.cfg) holds, each copy in load order and the one FS9\n"
@@ -210,10 +214,13 @@ std::wstring HelpText() {
            L"                    the scenery files of each area (or each AREA) of LIBRARY:\n"
            L"                    bytes, airports, sections, the simulator they were built for\n"
            L"\n"
-           L"add, enable, disable, remove and move change a library and nothing else; they\n"
-           L"refuse scenery.cfg: change a library, then install it.\n"
+           L"add, enable, disable, remove, move and order change a library and nothing else;\n"
+           L"they refuse scenery.cfg: change a library, then install it.\n"
            L"install refuses when scenery.cfg holds areas that no library holds, as an add-on\n"
            L"installer leaves them; keep them with save or add first, or use --force.\n"
+           L"install refuses a library whose Layer= values order its areas otherwise than the\n"
+           L"file does, as a copy of scenery.cfg may: it numbers them in file order, which\n"
+           L"would change their priority; put it in Layer= order first, or use --force.\n"
            L"install and restore refuse while a NewScenery.cfg stands beside scenery.cfg:\n"
            L"FS9 is reported to put it in place at its next start; start FS9 once first,\n"
            L"or use --force.\n"
@@ -223,8 +230,9 @@ std::wstring HelpText() {
            L"                    usual one or the working one, the first with a scenery.cfg\n"
            L"  --force           let save replace an existing library, install or restore N\n"
            L"                    drop areas that only scenery.cfg holds (they stay in\n"
-           L"                    scenery.old and in the history), and install and restore\n"
-           L"                    go on while a NewScenery.cfg waits\n"
+           L"                    scenery.old and in the history), install a library in\n"
+           L"                    file order whatever its Layer= values, and install and\n"
+           L"                    restore go on while a NewScenery.cfg waits\n"
            L"  --from SOURCE     where add takes its areas from\n"
            L"  --start           after install, start fs9.exe from the simulator folder, also\n"
            L"                    when the library was installed already\n"

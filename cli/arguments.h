@@ -32,6 +32,7 @@ enum class Verb {
     Move,
     Airports,
     Contents,
+    Order,
     Help,
     Version
 };

@@ -55,6 +55,7 @@ int RunEnable(CommandContext& context);
 int RunDisable(CommandContext& context);
 int RunRemove(CommandContext& context);
 int RunMove(CommandContext& context);
+int RunOrder(CommandContext& context);
 
 // What the areas hold (contentcommands.cpp).
 int RunAirports(CommandContext& context);

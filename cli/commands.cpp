@@ -44,6 +44,8 @@ int Run(CommandContext& context) {
         return RunAirports(context);
     case Verb::Contents:
         return RunContents(context);
+    case Verb::Order:
+        return RunOrder(context);
     case Verb::Help:
     case Verb::Version:
         break;

@@ -9,6 +9,8 @@
 #include "cli/console.h"
 #include "scenery/editing/add.h"
 #include "scenery/editing/edits.h"
+#include "scenery/editing/order.h"
+#include "scenery/switching/history.h"
 
 namespace {
 
@@ -79,4 +81,19 @@ int RunMove(CommandContext& context) {
         return MoveArea(context.files, context.folder, library, context.command.names.front(),
                         PlaceOf(context.command.moveTo), context.command.other.value_or(L""));
     });
+}
+
+int RunOrder(CommandContext& context) {
+    const std::wstring library = context.ReadableLibrary(*context.command.library);
+    const std::wstring shown = context.Shown(*context.command.library, library);
+    HistoryKeeping history(context.files, context.folder, HistoryNow());
+    const OrderedLibrary ordered = NamingFile("Cannot change " + ToUtf8(library), [&] {
+        return OrderLibrary(context.files, context.folder, library, [&] { history.Keep(library); });
+    });
+    history.Done();
+    context.console.Out(DescribeOrderedLibrary(ordered, shown));
+    if (const size_t entry = history.NumberOf(library))
+        context.console.Out(L"The old " + shown + L" is history entry " + std::to_wstring(entry) +
+                            L" ('history' lists it)");
+    return kExitDone;
 }

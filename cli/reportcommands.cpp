@@ -49,10 +49,15 @@ int RunDiff(CommandContext& context) {
     const std::optional<std::wstring> otherName =
         context.command.names.empty() ? std::nullopt : std::optional(context.command.names.front());
     const std::wstring other = context.ConfigOr(otherName);
+    std::vector<std::wstring> notes;
     const std::vector<std::wstring> lines =
-        NamingFile("Cannot compare " + ToUtf8(library) + " with " + ToUtf8(other),
-                   [&] { return DiffLibraries(context.files, context.folder, library, other); });
+        NamingFile("Cannot compare " + ToUtf8(library) + " with " + ToUtf8(other), [&] {
+            return DiffLibraries(context.files, context.folder, library, other, &notes);
+        });
     for (const std::wstring& line : lines)
         context.console.Out(line);
+    // Worth knowing, and no difference.
+    for (const std::wstring& note : notes)
+        context.console.Out(note);
     return lines.empty() ? kExitDone : kExitProblems;
 }

@@ -65,7 +65,7 @@ int RunInstall(CommandContext& context) {
     CheckBeforeInstalling(context);
     HistoryKeeping history(context.files, context.folder, HistoryNow());
     switch (InstallSceneryLibrary(context.files, context.folder, path, context.command.force,
-                                  &history)) {
+                                  &history, /*byFileOrder=*/context.command.force)) {
     case InstallOutcome::TargetMissing:
         throw Error(kWrongFolderText);
     case InstallOutcome::AlreadyInstalled:

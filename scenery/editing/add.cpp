@@ -47,8 +47,6 @@ std::vector<AddedArea> AddAreas(FileSystem& files, const std::wstring& simulator
         if (std::wstring key = held.Key(i); wanted.count(key) != 0)
             heldKeys.insert(std::move(key));
 
-    // The text to copy: a UTF-8 source's converted into an ANSI library's code page.
-    const bool convert = source.IsUtf8() && !held.IsUtf8();
     std::vector<std::size_t> chosen;
     std::vector<std::string> sections;
     std::wstring refusals;
@@ -60,10 +58,6 @@ std::vector<AddedArea> AddAreas(FileSystem& files, const std::wstring& simulator
             std::string section(sourceDocument.Section(*area));
             if (!heldKeys.insert(source.Key(*area)).second) {
                 refusal = libraryName + L" holds " + source.Describe(*area) + L" already";
-            } else if (convert && !ToAnsi(FromUtf8(section), section)) {
-                refusal = L"Cannot add " + source.Describe(*area) + L" to " + libraryName +
-                          L": its text holds characters that " + libraryName +
-                          L"'s ANSI text cannot hold";
             } else {
                 chosen.push_back(*area);
                 sections.push_back(std::move(section));

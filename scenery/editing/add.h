@@ -18,12 +18,12 @@ struct AddedArea {
 // Library puts a new area. A name picks the one area whose title or Local= folder it is, in any
 // letter case as Windows compares file names. Each copied section keeps its lines byte for byte,
 // ended as the library's lines end (CR LF, or LF in a library whose lines all end in LF); its
-// header and Layer= take the numbers after the library's highest area number. From a UTF-8 source
-// into an ANSI library the text is converted. Each file is read once and held open until the
-// library's new text is in place, which is written through a temporary file put in its place in one
-// step, before any end mark (Ctrl-Z) it has. Raises Error, with nothing written, for a name that
-// picks no area or several (listing the candidates), an area whose folder the library holds
-// already, an area whose text has no ANSI form, scenery.cfg, scenery.old or NewScenery.cfg as the
+// header and Layer= take the numbers after the library's highest area number. Both files are read
+// as their ANSI text, and a UTF-8 library is written as UTF-8 again (LibraryDocument). Each file is
+// read once and held open until the library's new text is in place, which is written through a
+// temporary file put in its place in one step, before any end mark (Ctrl-Z) it has. Raises Error,
+// with nothing written, for a name that picks no area or several (listing the candidates), an area
+// whose folder the library holds already, scenery.cfg, scenery.old or NewScenery.cfg as the
 // library, a file that is no scenery library, a library that changed while it was being edited
 // (FileChangedError), and any I/O failure. `installed`, when given, tells whether the library was
 // the installed one.

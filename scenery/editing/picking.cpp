@@ -15,26 +15,17 @@ std::string WithoutCr(std::string_view text) {
     return kept;
 }
 
-// `text` as ANSI: converted from UTF-8 where every character has an ANSI form, else as it is.
-std::string AnsiOf(std::string_view text, bool utf8) {
-    std::string ansi;
-    if (utf8 && ToAnsi(FromUtf8(text), ansi))
-        return ansi;
-    return std::string(text);
-}
-
 } // namespace
 
 DocumentAreas::DocumentAreas(const LibraryDocument& document, const std::wstring& simulatorFolder)
-    : document_(document), keys_(simulatorFolder),
-      utf8_(document.Facts().utf8Mark || IsUtf8BeyondAscii(document.Text())) {}
+    : document_(document), keys_(simulatorFolder) {}
 
 std::wstring DocumentAreas::Text(std::string_view bytes) const {
     const std::string kept =
         bytes.find('\r') == std::string_view::npos ? std::string(bytes) : WithoutCr(bytes);
     for (const char c : kept)
         if (static_cast<unsigned char>(c) >= 0x80)
-            return utf8_ ? FromUtf8(kept) : FromAnsi(kept);
+            return FromAnsi(kept);
     return {kept.begin(), kept.end()}; // plain ASCII, the usual case, without the system call
 }
 
@@ -62,8 +53,8 @@ KeyedArea DocumentAreas::Keyed(std::size_t area) const {
     KeyedArea keyed;
     const std::string_view section = document_.Section(area);
     keyed.area.header = WithoutCr(section.substr(0, section.find('\n')));
-    keyed.area.title = AnsiOf(WithoutCr(document_.Title(area)), utf8_);
-    keyed.area.local = AnsiOf(WithoutCr(document_.Local(area)), utf8_);
+    keyed.area.title = WithoutCr(document_.Title(area));
+    keyed.area.local = WithoutCr(document_.Local(area));
     keyed.area.active = document_.IsActive(area);
     keyed.area.position = int(area + 1);
     keyed.key = Key(area);

@@ -12,14 +12,13 @@
 // Naming an area of a library document on the command line: an AREA is an area's title or its
 // Local= folder, in any letter case.
 
-// The areas of a document as names are matched against them and as messages show them. Text is
-// read as UTF-8 when the file is UTF-8 (a byte-order mark, or UTF-8 beyond ASCII), else as ANSI.
+// The areas of a document as names are matched against them and as messages show them, from its
+// ANSI text.
 class DocumentAreas {
 public:
     DocumentAreas(const LibraryDocument& document, const std::wstring& simulatorFolder);
 
     const LibraryDocument& Document() const { return document_; }
-    bool IsUtf8() const { return utf8_; }
     // The area's title and folder as text, without the CRs the line rule drops.
     std::wstring Title(std::size_t area) const;
     std::wstring Local(std::size_t area) const;
@@ -27,8 +26,7 @@ public:
     std::wstring Key(std::size_t area) const;
     // The area as the messages show it: "\"LIRF Rome\" (Addon Scenery\LIRF)", as DescribeArea.
     std::wstring Describe(std::size_t area) const;
-    // The area as the area reader gives it, with its identity; a UTF-8 file's text in ANSI where
-    // it has an ANSI form.
+    // The area as the area reader gives it, with its identity.
     KeyedArea Keyed(std::size_t area) const;
 
     // The area `name` picks: the one whose title is `name`, or whose Local= folder is the folder
@@ -43,5 +41,4 @@ private:
 
     const LibraryDocument& document_;
     AreaKeys keys_;
-    bool utf8_;
 };

@@ -5,6 +5,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "base/widetext.h"
+#include "scenery/files/scenerytext.h"
 #include "scenery/format/layers.h"
 
 namespace {
@@ -24,17 +25,6 @@ KeyedArea& Keyed(KeyedArea& keyed, const AreaKeys& keys) {
     return keyed;
 }
 
-// Reads the file at `path` with an AreaReader; `read` does the reading.
-template <typename Reading>
-void WithAreaReader(FileSystem& files, const std::wstring& path, Reading read) {
-    OpenFile file(files);
-    Check(file.OpenForReading(path));
-    FileSource source(files, file.Handle());
-    AreaReader reader(source);
-    read(reader);
-    Check(file.Close());
-}
-
 // Hands each area `reader` reads to `visit` with its identity, until `visit` returns false.
 template <typename Visit>
 void VisitAreas(AreaReader& reader, const std::wstring& simulatorFolder, Visit&& visit) {
@@ -46,6 +36,14 @@ void VisitAreas(AreaReader& reader, const std::wstring& simulatorFolder, Visit&&
 }
 
 } // namespace
+
+void WithAreaReader(FileSystem& files, const std::wstring& path,
+                    const std::function<void(AreaReader&)>& read) {
+    SceneryTextFile file(files, path);
+    AreaReader reader(file.Text(), file.Form());
+    read(reader);
+    file.Close();
+}
 
 void CheckIsSceneryLibrary(FileSystem& files, const std::wstring& path) {
     ReadLibrary(files, L"", path, nullptr);
@@ -108,7 +106,9 @@ bool LoadsByLayer(std::wstring_view path) {
     std::wstring_view name = FileNameOfPath(path);
     while (!name.empty() && (name.back() == L'.' || name.back() == L' '))
         name.remove_suffix(1); // as Windows drops them
-    return SameNameIgnoringCase(name, L"scenery.cfg") || SameNameIgnoringCase(name, L"scenery.old");
+    return SameNameIgnoringCase(name, L"scenery.cfg") ||
+           SameNameIgnoringCase(name, L"scenery.old") ||
+           SameNameIgnoringCase(name, L"NewScenery.cfg");
 }
 
 void SortByLayer(std::vector<KeyedArea>& areas) {

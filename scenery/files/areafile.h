@@ -19,6 +19,11 @@ struct KeyedArea {
     std::wstring Local() const;
 };
 
+// Reads the file at `path` as its ANSI text (SceneryTextFile) with an AreaReader, which `read`
+// reads. Raises the I/O error of a file that cannot be read.
+void WithAreaReader(FileSystem& files, const std::wstring& path,
+                    const std::function<void(AreaReader&)>& read);
+
 // Reads the areas of the file at `path` in order and hands each to `visit`, which returns false
 // to stop the reading there. Raises the I/O error of a file that cannot be read.
 void ReadAreas(FileSystem& files, const std::wstring& simulatorFolder, const std::wstring& path,
@@ -48,8 +53,9 @@ void ReadLibrary(FileSystem& files, const std::wstring& simulatorFolder, const s
 std::vector<KeyedArea> ReadLibraryAreas(FileSystem& files, const std::wstring& simulatorFolder,
                                         const std::wstring& path);
 
-// True for scenery.cfg and scenery.old by their names, in any folder: the files FS9 loads, or a
-// restore puts back, whose priority is their Layer= values (LayerOrder), not their file order.
+// True for scenery.cfg, scenery.old and NewScenery.cfg by their names, in any folder: the files FS9
+// loads, or a restore or FS9 puts in place, whose priority is their Layer= values (LayerOrder), not
+// their file order.
 bool LoadsByLayer(std::wstring_view path);
 
 // `areas`, read in file order, put in the order FS9 loads them (LayerOrder).

@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/fileops.h"
+#include "scenery/files/scenerytext.h"
 #include "scenery/format/renumber.h"
 
 namespace {
@@ -56,14 +57,16 @@ private:
 bool IsInstalledLibrary(FileSystem& files, const std::wstring& configPath,
                         const std::wstring& libraryPath) {
     OpenFile config(files);
-    OpenFile library(files);
-    if (config.OpenForReading(configPath) != 0 || library.OpenForReading(libraryPath) != 0)
+    if (config.OpenForReading(configPath) != 0)
         return false;
     FileSource configBytes(files, config.Handle());
-    FileSource libraryBytes(files, library.Handle());
     ComparingSink compare(configBytes);
     try {
-        RenumberAreas(libraryBytes, compare);
+        SceneryTextFile library(files, libraryPath);
+        // A library that cannot be read as ANSI text is installed as no library.
+        if (!DescribeUnreadableText(library.Form(), L"").empty())
+            return false;
+        RenumberAreas(library.Text(), compare);
         return compare.Matches();
     } catch (const Error&) {
         return false;

@@ -70,14 +70,22 @@ LibraryStamp WriteLibrary(FileSystem& files, const std::wstring& path,
     PendingFile written(files, path);
     Check(written.Create(/*shareRead=*/false), writing);
     PendingFileSink out(written, writing);
-    out.Write(document.Text());
+    std::uint64_t size = document.Text().size();
+    if (document.Form().utf8) {
+        // A UTF-8 library stays UTF-8: its text turns back into it.
+        const std::string bytes = document.FileBytes();
+        out.Write(bytes);
+        size = bytes.size();
+    } else {
+        out.Write(document.Text());
+    }
     Check(written.Complete(), writing);
 
     release();
     CheckStamp(files, path, stamp, /*forReplacing=*/true);
     Check(written.PutInPlace(), replacing);
 
-    LibraryStamp placed{document.Text().size(), 0};
+    LibraryStamp placed{size, 0};
     OpenFile file(files);
     if (file.OpenForReading(path) == 0 &&
         files.GetLastWriteTime(file.Handle(), placed.lastWriteTime) != 0)

@@ -62,7 +62,6 @@ public:
         EndTailLine();
         facts_.crOnlyLineEnds = contentCr_ && linesBefore_ == 0;
         facts_.utf16Mark = start_.starts_with("\xff\xfe") || start_.starts_with("\xfe\xff");
-        facts_.utf8Mark = start_ == "\xef\xbb\xbf";
     }
 
 private:
@@ -76,9 +75,9 @@ private:
             const void* found = std::memchr(data, kCtrlZ, size);
             const size_t content = found ? size_t(static_cast<const char*>(found) - data) : size;
             facts_.contentSize += content;
+            if (std::memchr(data, '\r', content) || crEnded_)
+                ObserveCrs(data, content);
             linesBefore_ += std::uint64_t(std::count(data, data + content, '\n'));
-            if (!contentCr_ && std::memchr(data, '\r', content))
-                contentCr_ = true;
             if (content > 0)
                 facts_.contentEnded = data[content - 1] == '\n';
             if (!found)
@@ -89,6 +88,23 @@ private:
             size -= content + 1;
         }
         ObserveTail(data, size);
+    }
+
+    // Notes CRs in the content: whether there are any, and the first that no LF follows before a
+    // "[", which hides a section header.
+    void ObserveCrs(const char* data, size_t size) {
+        contentCr_ = true;
+        if (facts_.hiddenSectionLine == 0 && crEnded_ && size > 0 && data[0] == '[')
+            facts_.hiddenSectionLine = linesBefore_ + 1;
+        for (const char* cr = data; facts_.hiddenSectionLine == 0;) {
+            cr = static_cast<const char*>(std::memchr(cr, '\r', size_t(data + size - cr)));
+            if (!cr || cr + 1 == data + size)
+                break;
+            if (*++cr == '[')
+                facts_.hiddenSectionLine =
+                    linesBefore_ + std::uint64_t(std::count(data, cr, '\n')) + 1;
+        }
+        crEnded_ = size > 0 && data[size - 1] == '\r';
     }
 
     // After the end mark only line ends and more Ctrl-Zs are harmless; note what else is there
@@ -117,11 +133,14 @@ private:
     std::string start_;
     std::uint64_t linesBefore_ = 0;
     bool contentCr_ = false;
+    bool crEnded_ = false; // the last block's content ended in a CR
     std::string tailHead_;
 };
 
-AreaReader::AreaReader(ByteSource& source)
-    : source_(std::make_unique<FactSource>(source, facts_)), lines_(*source_) {}
+AreaReader::AreaReader(ByteSource& text, const TextForm& form)
+    : source_(std::make_unique<FactSource>(text, facts_)), lines_(*source_) {
+    facts_.form = form;
+}
 
 AreaReader::~AreaReader() = default;
 
@@ -154,6 +173,8 @@ bool AreaReader::Next(SceneryArea& area) {
     area.local.clear();
     area.active = true;
     area.layer.reset();
+    area.hasLayer = false;
+    area.layerText.clear();
     area.position = ++facts_.areas;
     area.firstLine = area.lastLine = lineNumber_;
     facts_.highestNumber = std::max(facts_.highestNumber, HeaderNumber(line_));
@@ -175,8 +196,11 @@ bool AreaReader::Next(SceneryArea& area) {
             area.local = value;
         else if (SameKey(key, "active"))
             area.active = !SameKey(value, "false");
-        else if (SameKey(key, "layer"))
+        else if (SameKey(key, "layer")) {
             area.layer = ParseLayer(value);
+            area.hasLayer = true;
+            area.layerText = value;
+        }
     }
     if (area.active)
         ++facts_.activeAreas;
@@ -197,11 +221,22 @@ const LibraryFacts& AreaReader::Finish() {
 }
 
 std::wstring DescribeNonLibrary(const LibraryFacts& facts, std::wstring_view name) {
-    const std::wstring file(name);
     if (facts.size == 0)
-        return file + L" is empty: a scenery library holds at least one [Area] section";
+        return std::wstring(name) +
+               L" is empty: a scenery library holds at least one [Area] section";
+    if (std::wstring unsafe = DescribeUnsafeText(facts, name); !unsafe.empty())
+        return unsafe;
+    if (facts.areas == 0)
+        return std::wstring(name) + L" holds no [Area] section";
+    return {};
+}
+
+std::wstring DescribeUnsafeText(const LibraryFacts& facts, std::wstring_view name) {
+    const std::wstring file(name);
     if (facts.utf16Mark)
         return file + L" is saved as Unicode (UTF-16); save it as ANSI text";
+    if (std::wstring unreadable = DescribeUnreadableText(facts.form, name); !unreadable.empty())
+        return unreadable;
     if (facts.nulByte)
         return file + L" is no text file: it holds NUL bytes";
     if (facts.textAfterEndMark) {
@@ -217,12 +252,10 @@ std::wstring DescribeNonLibrary(const LibraryFacts& facts, std::wstring_view nam
             text += L"the text after it";
         return text + L" would be lost; remove the mark in a text editor";
     }
-    if (facts.crOnlyLineEnds)
-        return file +
-               L" has line ends of CR alone (old Mac text), which FS9 reads as one long line; "
-               L"save it with Windows line ends (CR LF)";
-    if (facts.areas == 0)
-        return file + L" holds no [Area] section";
+    if (facts.crOnlyLineEnds || facts.hiddenSectionLine != 0)
+        return file + L" has line ends of CR alone (old Mac text) in line " +
+               std::to_wstring(facts.crOnlyLineEnds ? 1 : facts.hiddenSectionLine) +
+               L", which FS9 reads as one long line; save it with Windows line ends (CR LF)";
     return {};
 }
 

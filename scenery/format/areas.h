@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/stream.h"
+#include "scenery/format/decoding.h"
 #include "scenery/format/linereader.h"
 
 class FileSystem;
@@ -18,6 +19,8 @@ struct SceneryArea {
     std::string local;                 // its Local= value, blanks trimmed; empty when it has none
     bool active = true;                // false for Active=FALSE
     std::optional<std::int64_t> layer; // its Layer= number (ParseLayer); none when it has none
+    bool hasLayer = false;             // it has a Layer= line, a number or not
+    std::string layerText;             // that line's value, blanks trimmed
     int position = 0;                  // 1 for the first area: the number the renumbering gives it
     std::uint64_t firstLine = 0;       // the header's line, counted from 1 as LineReader gives them
     std::uint64_t lastLine = 0; // its last line, before the next section or the end of the input
@@ -26,8 +29,8 @@ struct SceneryArea {
 // What a whole file turned out to be, for telling a scenery library from other files.
 struct LibraryFacts {
     std::uint64_t size = 0;
+    TextForm form;                 // how its bytes were read as text
     bool utf16Mark = false;        // starts with FF FE or FE FF
-    bool utf8Mark = false;         // starts with EF BB BF
     bool nulByte = false;          // anywhere in the file
     bool endMark = false;          // a Ctrl-Z ended the input
     std::uint64_t endMarkLine = 0; // the line it stands in, from 1
@@ -45,14 +48,18 @@ struct LibraryFacts {
     // The text before the end mark has CRs and no LF: the line ends of old Mac text, which the
     // line rule drops, so that the whole file reads as one line.
     bool crOnlyLineEnds = false;
+    // The first line in which a CR that no LF follows stands before a "[": a section header that
+    // the line rule joins to the line before it, so that its area is lost. 0 for none.
+    std::uint64_t hiddenSectionLine = 0;
 };
 
 // Reads the areas of a scenery configuration one by one, splitting lines exactly as the
 // renumbering does (LineReader), and gathers the library facts from the same single read. Holds
-// one line and one area at a time; a caller that knows its answer may stop at any area.
+// one line and one area at a time; a caller that knows its answer may stop at any area. `text` is
+// the file's ANSI text, of form `form` (DecodingSource).
 class AreaReader {
 public:
-    explicit AreaReader(ByteSource& source);
+    explicit AreaReader(ByteSource& text, const TextForm& form = {});
     ~AreaReader();
 
     // The next area into `area`; false when there are no more.
@@ -78,9 +85,14 @@ private:
 };
 
 // Why the file at `name` with these facts is no scenery library, in a player's words, or empty
-// when it is one: empty, saved as UTF-16, holding NUL bytes, text after a Ctrl-Z, line ends of CR
-// alone, or no area.
+// when it is one: empty, saved as UTF-16, UTF-8 without an ANSI form (DescribeUnreadableText),
+// holding NUL bytes, text after a Ctrl-Z, line ends of CR alone or a lone CR that hides a section
+// header, or no area.
 std::wstring DescribeNonLibrary(const LibraryFacts& facts, std::wstring_view name);
+
+// The part of DescribeNonLibrary that tells a text whose areas would be hidden or garbled: all but
+// an empty file and one without an area.
+std::wstring DescribeUnsafeText(const LibraryFacts& facts, std::wstring_view name);
 
 // A Layer= value as a number: a sign and digits, anything after them ignored; none without a
 // digit.

@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/widetext.h"
+#include "scenery/format/layers.h"
 #include "scenery/format/linerule.h"
 #include "scenery/format/renumber.h"
 
@@ -80,13 +81,16 @@ LineSpan LineAt(const std::string& text, std::size_t begin, std::size_t contentE
 
 } // namespace
 
-LibraryDocument::LibraryDocument(std::string text, std::wstring_view name)
-    : text_(std::move(text)) {
+LibraryDocument::LibraryDocument(std::string bytes, std::wstring_view name)
+    : LibraryDocument(DecodeSceneryText(std::move(bytes)), name) {}
+
+LibraryDocument::LibraryDocument(SceneryText text, std::wstring_view name)
+    : text_(std::move(text.text)) {
     // Ranges count in 32 bits; no library comes near.
     if (text_.size() > UINT32_MAX)
         throw Error(ToUtf8(std::wstring(name)) + " is too large for a scenery library");
     TextSource source(text_);
-    AreaReader reader(source);
+    AreaReader reader(source, text.form);
     facts_ = reader.Finish();
     if (const std::wstring problem = DescribeNonLibrary(facts_, name); !problem.empty())
         throw Error(ToUtf8(problem));
@@ -201,6 +205,14 @@ bool LibraryDocument::IsActive(std::size_t area) const {
     return !SameKey(value, "false");
 }
 
+std::optional<std::int64_t> LibraryDocument::Layer(std::size_t area) const {
+    if (!areas_[area].layer.present)
+        return std::nullopt;
+    const std::string_view value = Value(areas_[area].layer);
+    return value.find('\r') == std::string_view::npos ? ParseLayer(value)
+                                                      : ParseLayer(WithoutCr(value));
+}
+
 std::uint64_t LibraryDocument::Number(std::size_t area) const {
     const std::string_view digits = Value(areas_[area].number);
     return digits.find('\r') == std::string_view::npos ? HeaderNumberOf(digits)
@@ -254,27 +266,70 @@ void LibraryDocument::EndContent() {
     Splice(end, 0, lineEnd_, areas_.size(), lastEnds ? areas_.size() - 1 : kNoArea);
 }
 
+void LibraryDocument::SetValue(std::size_t area, Range Area::*field, std::string_view key,
+                               std::string_view value) {
+    Area& edited = areas_[area];
+    if ((edited.*field).present) {
+        Splice((edited.*field).offset, (edited.*field).size, value, area, area);
+        (areas_[area].*field).size = std::uint32_t(value.size());
+        return;
+    }
+    // After the header line, which gets a line end first when it is the unended last line.
+    const std::size_t sectionEnd = edited.section.offset + std::size_t(edited.section.size);
+    const LineSpan header = LineAt(text_, edited.section.offset, sectionEnd);
+    const bool ended = header.next > header.end && text_[header.next - 1] == '\n';
+    std::string line = ended ? std::string() : std::string(lineEnd_);
+    const std::size_t valueAt = header.next + line.size() + key.size();
+    line.append(key).append(value).append(lineEnd_);
+    Splice(header.next, 0, line, area, area);
+    areas_[area].*field = {std::uint32_t(valueAt), std::uint32_t(value.size()), true};
+}
+
 void LibraryDocument::SetActive(std::size_t area, bool active) {
     if (IsActive(area) == active)
         return;
-    const std::string_view value = active ? "TRUE" : "FALSE";
-    Area& edited = areas_[area];
-    if (edited.active.present) {
-        Splice(edited.active.offset, edited.active.size, value, area, area);
-        areas_[area].active.size = std::uint32_t(value.size());
-    } else {
-        // After the header line, which gets a line end first when it is the unended last line.
-        const std::size_t sectionEnd = edited.section.offset + std::size_t(edited.section.size);
-        const LineSpan header = LineAt(text_, edited.section.offset, sectionEnd);
-        const bool ended = header.next > header.end && text_[header.next - 1] == '\n';
-        std::string line = ended ? std::string() : std::string(lineEnd_);
-        const std::size_t valueAt = header.next + line.size() + std::strlen("Active=");
-        line.append("Active=").append(value).append(lineEnd_);
-        Splice(header.next, 0, line, area, area);
-        areas_[area].active = {std::uint32_t(valueAt), std::uint32_t(value.size()), true};
-    }
+    SetValue(area, &Area::active, "Active=", active ? "TRUE" : "FALSE");
     facts_.activeAreas += active ? 1 : -1;
     UpdateFacts(/*numbers=*/false);
+}
+
+void LibraryDocument::SetLayer(std::size_t area, std::int64_t layer) {
+    SetValue(area, &Area::layer, "Layer=", std::to_string(layer));
+    UpdateFacts(/*numbers=*/false);
+}
+
+std::vector<std::int64_t> LibraryDocument::Ranks() const {
+    std::vector<std::int64_t> ranks(areas_.size());
+    for (std::size_t i = 0; i < areas_.size(); ++i)
+        ranks[i] = LoadingRank(Layer(i), i + 1);
+    return ranks;
+}
+
+void LibraryDocument::KeepLayersInOrder(std::size_t from, std::size_t to) {
+    const auto inOrder = [](const std::vector<std::int64_t>& ranks) {
+        return std::is_sorted(ranks.begin(), ranks.end());
+    };
+    std::vector<std::int64_t> ranks = Ranks();
+    if (inOrder(ranks))
+        return;
+    // A value strictly between its new neighbours' changes one line; layers count from 1.
+    const bool hasBefore = to > 0, hasAfter = to + 1 < ranks.size();
+    const std::int64_t low = hasBefore ? ranks[to - 1] : 0;
+    const std::int64_t high = hasAfter ? ranks[to + 1] : low + 2;
+    if (high - low >= 2) {
+        SetLayer(to, low + (high - low) / 2);
+        ranks = Ranks();
+        if (inOrder(ranks))
+            return;
+    }
+    // Else the areas between the two places take the values they had there, in order.
+    const std::size_t first = std::min(from, to), last = std::max(from, to);
+    std::vector<std::int64_t> window(ranks.begin() + std::ptrdiff_t(first),
+                                     ranks.begin() + std::ptrdiff_t(last) + 1);
+    std::sort(window.begin(), window.end());
+    for (std::size_t i = first; i <= last; ++i)
+        if (ranks[i] != window[i - first] || !areas_[i].layer.present)
+            SetLayer(i, window[i - first]);
 }
 
 void LibraryDocument::Remove(std::size_t area) {
@@ -292,6 +347,8 @@ void LibraryDocument::Move(std::size_t area, std::size_t to) {
         throw std::out_of_range("no such area");
     if (area == to)
         return;
+    const std::vector<std::int64_t> ranks = Ranks();
+    const bool layersInOrder = std::is_sorted(ranks.begin(), ranks.end());
     if (area + 1 == areas_.size() || to + 1 == areas_.size())
         EndContent(); // the last section is moved or gets one after it
     Area moved = areas_[area];
@@ -310,10 +367,16 @@ void LibraryDocument::Move(std::size_t area, std::size_t to) {
             range->offset = std::uint32_t(range->offset - from + point);
     areas_.insert(areas_.begin() + std::ptrdiff_t(to), moved);
     UpdateFacts(/*numbers=*/false);
+    if (layersInOrder)
+        KeepLayersInOrder(area, to);
 }
 
 std::size_t LibraryDocument::Append(std::string_view section) {
     const std::uint64_t number = HighestNumber() + 1;
+    // The top of the priority order by its Layer= value too: above every area's.
+    std::int64_t layer = std::int64_t(number);
+    for (const std::int64_t rank : Ranks())
+        layer = std::max(layer, rank + 1);
     std::string lines;
     std::size_t keptSize = 0; // without the trailing blank lines
     bool first = true;
@@ -330,7 +393,7 @@ std::size_t LibraryDocument::Append(std::string_view section) {
             lines += "[Area." + ZeroPadNumber(std::int64_t(number), 3) + "]";
             break;
         case LineKind::Layer:
-            lines += "Layer=" + std::to_string(number);
+            lines += "Layer=" + std::to_string(layer);
             break;
         case LineKind::Other:
             if (first)

@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "scenery/format/areas.h"
+#include "scenery/format/decoding.h"
 
 // A library file held whole in memory, with where each of its areas stands, so that an edit
 // changes exactly the lines it means and every other byte stays as it was. Lines split as the
@@ -38,16 +40,24 @@ public:
         bool operator==(const Area&) const = default;
     };
 
-    // Takes the bytes of the file `name`; raises Error, in the words install uses
-    // (DescribeNonLibrary), when they are no scenery library.
-    LibraryDocument(std::string text, std::wstring_view name);
+    // Takes the bytes of the file `name` as every reader takes them, a UTF-8 file as its ANSI text
+    // (DecodeSceneryText); raises Error, in the words install uses (DescribeNonLibrary), when they
+    // are no scenery library.
+    LibraryDocument(std::string bytes, std::wstring_view name);
+    // Takes a text read so already.
+    LibraryDocument(SceneryText text, std::wstring_view name);
 
     // The room to reserve for a text of `size` bytes, so that edits grow it in place: a reader
     // that reserves it keeps the memory of a document near the size of its file.
     static std::size_t CapacityFor(std::size_t size) { return size + size / 64 + 4096; }
 
-    // The text with every edit so far applied: what Save writes.
+    // The ANSI text with every edit so far applied.
     const std::string& Text() const { return text_; }
+    // The form of the file's bytes; the edits keep it.
+    const TextForm& Form() const { return facts_.form; }
+    // What Save writes: the text in the file's own form, a UTF-8 file's as UTF-8 again
+    // (EncodeText).
+    std::string FileBytes() const { return EncodeText(text_, facts_.form); }
     // The facts of the text as it was read. The edits keep size, contentSize, contentEnded,
     // lastLineEmpty, areas, activeAreas and highestNumber up to date; the others tell of the text
     // as it was read.
@@ -61,6 +71,8 @@ public:
     std::string_view Title(std::size_t area) const { return Value(areas_[area].title); }
     std::string_view Local(std::size_t area) const { return Value(areas_[area].local); }
     std::string_view Section(std::size_t area) const { return Value(areas_[area].section); }
+    // Its Layer= number as the area reader reads it (ParseLayer); none without one.
+    std::optional<std::int64_t> Layer(std::size_t area) const;
     // Not "FALSE" in any case, as FS9 reads Active=.
     bool IsActive(std::size_t area) const;
     // The N of its "[Area.N]" header; 0 for a header of another shape.
@@ -79,9 +91,16 @@ public:
     // Drops the area's section.
     void Remove(std::size_t area);
     // Moves the area so that it stands at index `to` afterwards, the others keeping their order.
+    // Where the Layer= values agreed with the file order (InFileOrder), they still do afterwards:
+    // the moved area takes a value between its new neighbours' where there is room, else the
+    // areas it passed take each other's values in turn; no other Layer= line changes. A library
+    // whose values disagreed keeps them as they are.
     void Move(std::size_t area, std::size_t to);
+    // Sets Layer= to `layer`, adding the line after the header when the area has none.
+    void SetLayer(std::size_t area, std::int64_t layer);
     // Adds `section` (an area's lines, as Section() of another document gives them) as the last
-    // area, the highest priority, with the number after the highest in its header and Layer=;
+    // area, the highest priority, with the number after the highest in its header and in Layer=,
+    // or in Layer= the number after the highest Layer= value where that is higher;
     // returns its index. Its trailing blank lines are left out, CRs the line rule drops too; a
     // blank line stands before it, as FS9 writes them, and after it where the file ended with one.
     // The text must be ANSI, as this one is.
@@ -101,6 +120,14 @@ private:
                 std::size_t grown);
     // Gives an unended last line its line end.
     void EndContent();
+    // Sets the value `field` of `key` ("Active=") to `value`, adding the line after the header
+    // when the area has none.
+    void SetValue(std::size_t area, Range Area::*field, std::string_view key,
+                  std::string_view value);
+    // Each area's place in the loading order (LoadingRank).
+    std::vector<std::int64_t> Ranks() const;
+    // Puts the Layer= values back in file order after the area at `to` moved there from `from`.
+    void KeepLayersInOrder(std::size_t from, std::size_t to);
     // The facts an edit may change; the highest number too when `numbers`.
     void UpdateFacts(bool numbers);
     bool LastLineEmpty() const;

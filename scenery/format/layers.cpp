@@ -42,7 +42,12 @@ bool InFileOrder(std::span<const std::optional<std::int64_t>> layers) {
     return true;
 }
 
-std::string InLayerOrder(std::string text) {
+std::string InLayerOrder(std::string bytes) {
+    // Ordered as every reader reads it; a text that cannot be read so stays as it is.
+    SceneryText decoded = DecodeSceneryText(bytes);
+    if (!DescribeUnreadableText(decoded.form, L"").empty())
+        return bytes;
+    const std::string& text = decoded.text;
     std::vector<std::optional<std::int64_t>> layers;
     std::vector<std::uint64_t> firstLines;
     TextSource source(text);
@@ -54,7 +59,7 @@ std::string InLayerOrder(std::string text) {
     }
     const LibraryFacts& facts = reader.Finish();
     if (InFileOrder(layers))
-        return text;
+        return bytes;
 
     // Where each area starts: line N, as the line reader counts them, starts after the (N-1)th LF.
     const std::string_view content = std::string_view(text).substr(0, facts.contentSize);
@@ -81,5 +86,5 @@ std::string InLayerOrder(std::string text) {
             ordered += lfAlone ? "\n" : "\r\n";
     }
     ordered += std::string_view(text).substr(content.size());
-    return ordered;
+    return EncodeText(ordered, decoded.form);
 }

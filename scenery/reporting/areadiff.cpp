@@ -32,6 +32,51 @@ std::vector<std::size_t> Pair(std::span<const ComparedArea> library,
     return partner;
 }
 
+// Marks the other areas whose library indices form a longest increasing run, and among those the
+// one that holds the most areas standing at the same index in both lists, so that no area is told
+// as moved from a place to that same place while another move goes untold. With a Fenwick tree of
+// the best run ending at each library index: O(n log n).
+std::vector<bool> LongestRunInOrder(const std::vector<std::size_t>& partner,
+                                    std::size_t libraryCount) {
+    struct Run {
+        std::size_t length = 0;
+        std::size_t samePlace = 0;
+        std::size_t last = kNone; // the other index that ends it
+        // Else the run that ends later, as the areas that moved are then the earlier ones.
+        bool operator<(const Run& other) const {
+            if (length != other.length)
+                return length < other.length;
+            if (samePlace != other.samePlace)
+                return samePlace < other.samePlace;
+            return last + 1 < other.last + 1; // kNone, no run, below any
+        }
+    };
+    std::vector<Run> tree(libraryCount + 1);
+    std::vector<std::size_t> before(partner.size(), kNone); // the run's previous other index
+    for (std::size_t j = 0; j < partner.size(); ++j) {
+        const std::size_t i = partner[j];
+        if (i == kNone)
+            continue;
+        Run best;
+        for (std::size_t k = i; k > 0; k -= k & (~k + 1)) // the library indices below i
+            if (best < tree[k])
+                best = tree[k];
+        before[j] = best.last;
+        const Run run{best.length + 1, best.samePlace + (i == j ? 1 : 0), j};
+        for (std::size_t k = i + 1; k <= libraryCount; k += k & (~k + 1))
+            if (tree[k] < run)
+                tree[k] = run;
+    }
+    Run best;
+    for (std::size_t k = libraryCount; k > 0; k -= k & (~k + 1))
+        if (best < tree[k])
+            best = tree[k];
+    std::vector<bool> inRun(partner.size(), false);
+    for (std::size_t j = best.last; j != kNone; j = before[j])
+        inRun[j] = true;
+    return inRun;
+}
+
 } // namespace
 
 std::vector<bool> LongestIncreasingRun(std::span<const std::size_t> values) {
@@ -59,7 +104,7 @@ std::vector<bool> LongestIncreasingRun(std::span<const std::size_t> values) {
 std::vector<AreaChange> CompareAreas(std::span<const ComparedArea> library,
                                      std::span<const ComparedArea> other) {
     const std::vector<std::size_t> partner = Pair(library, other);
-    const std::vector<bool> inRun = LongestIncreasingRun(partner);
+    const std::vector<bool> inRun = LongestRunInOrder(partner, library.size());
     std::vector<bool> paired(library.size(), false);
     for (const std::size_t i : partner)
         if (i != kNone)

@@ -32,7 +32,8 @@ struct AreaChange {
 
 // The differences in the other list's order, each area that only the library holds placed before
 // the next area that stays where it was. An area counts as moved when it is outside the longest
-// run of common areas in the same order: the fewest moves that explain the new order. A key named
-// twice pairs its occurrences in order. O(n log n) in the number of areas.
+// run of common areas in the same order: the fewest moves that explain the new order; of several
+// such runs, the one that keeps the most areas at their index. A key named twice pairs its
+// occurrences in order. O(n log n) in the number of areas.
 std::vector<AreaChange> CompareAreas(std::span<const ComparedArea> library,
                                      std::span<const ComparedArea> other);

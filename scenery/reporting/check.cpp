@@ -82,10 +82,20 @@ private:
     std::unordered_map<std::wstring, Listing> listings_; // by the parent folder's identity
 };
 
+// The N of "[Area.N]"; 0 for a header of another shape.
+std::uint64_t HeaderNumber(std::string_view header) {
+    std::uint64_t number = 0;
+    if (header.size() > 6 && header[5] == '.')
+        for (std::size_t i = 6; i < header.size() && header[i] >= '0' && header[i] <= '9'; ++i)
+            if (number < 1'000'000'000'000ull)
+                number = number * 10 + std::uint64_t(header[i] - '0');
+    return number;
+}
+
 class Checker {
 public:
-    Checker(FileSystem& files, const std::wstring& simulatorFolder)
-        : keys_(simulatorFolder), folders_(files) {}
+    Checker(FileSystem& files, const std::wstring& simulatorFolder, bool loadsByLayer)
+        : keys_(simulatorFolder), folders_(files), loadsByLayer_(loadsByLayer) {}
 
     void Area(const SceneryArea& area) {
         ++report_.areas;
@@ -93,6 +103,8 @@ public:
         if (report_.areas > 1 && rank < lastRank_)
             layersOutOfOrder_ = true;
         lastRank_ = rank;
+        if (loadsByLayer_)
+            CheckLoadingOrder(area);
 
         if (area.local.empty()) {
             Report(area, AreaProblem::Kind::NoLocal);
@@ -122,14 +134,36 @@ private:
         FolderState state;
     };
 
+    // What leaves the area's place in FS9's order uncertain.
+    void CheckLoadingOrder(const SceneryArea& area) {
+        if (const std::uint64_t number = HeaderNumber(area.header); number != 0) {
+            const auto [first, isNew] = headers_.try_emplace(number, area.header);
+            if (!isNew)
+                Report(area, AreaProblem::Kind::SameHeader, first->second);
+        }
+        if (!area.hasLayer) {
+            Report(area, AreaProblem::Kind::NoLayer);
+        } else if (!area.layer) {
+            Report(area, AreaProblem::Kind::LayerNoNumber);
+        } else {
+            const auto [first, isNew] = layers_.try_emplace(*area.layer, area.header);
+            if (!isNew)
+                Report(area, AreaProblem::Kind::SameLayer, first->second);
+        }
+    }
+
     void Report(const SceneryArea& area, AreaProblem::Kind kind, const std::string& other = {}) {
         report_.problems.push_back({kind, FromAnsi(area.header), FromAnsi(area.title), !area.active,
-                                    FromAnsi(area.local), FromAnsi(other)});
+                                    FromAnsi(area.local), FromAnsi(other),
+                                    FromAnsi(area.layerText)});
     }
 
     AreaKeys keys_;
     FolderLookup folders_;
     std::unordered_map<std::wstring, Folder> named_; // each folder named so far, by its identity
+    bool loadsByLayer_;
+    std::unordered_map<std::uint64_t, std::string> headers_; // each [Area.N] so far, by N
+    std::unordered_map<std::int64_t, std::string> layers_;   // each Layer= so far: its header
     std::int64_t lastRank_ = 0;
     bool layersOutOfOrder_ = false;
     CheckReport report_;
@@ -143,25 +177,23 @@ std::wstring Counted(int count, const wchar_t* one, const wchar_t* many) {
 
 CheckReport CheckSceneryLibrary(FileSystem& files, const std::wstring& simulatorFolder,
                                 const std::wstring& libraryPath) {
-    OpenFile library(files);
-    Check(library.OpenForReading(libraryPath));
-    FileSource source(files, library.Handle());
-    AreaReader reader(source);
-    Checker checker(files, simulatorFolder);
-    SceneryArea area;
-    while (reader.Next(area))
-        checker.Area(area);
-    const LibraryFacts& facts = reader.Finish();
-    Check(library.Close());
+    Checker checker(files, simulatorFolder, LoadsByLayer(libraryPath));
+    LibraryFacts facts;
+    WithAreaReader(files, libraryPath, [&](AreaReader& reader) {
+        SceneryArea area;
+        while (reader.Next(area))
+            checker.Area(area);
+        facts = reader.Finish();
+    });
 
     CheckReport report = checker.Finish();
     const std::wstring name(FileNameOfPath(libraryPath));
     if (std::wstring problem = DescribeNonLibrary(facts, name); !problem.empty())
         report.fileProblems.push_back(std::move(problem));
-    if (facts.utf8Mark)
+    if (facts.form.utf8 && report.fileProblems.empty())
         report.notes.push_back(L"Note: " + name +
-                               L" starts with a UTF-8 byte-order mark, which stays at the start of "
-                               L"scenery.cfg; FS9 reads the text as ANSI");
+                               L" is UTF-8 text; it is read, and installed, as its ANSI form, "
+                               L"which FS9 reads");
     if (facts.activeAreas > kMostActiveAreas)
         report.notes.push_back(
             L"Note: " + std::to_wstring(facts.activeAreas) +
@@ -175,7 +207,9 @@ CheckReport CheckSceneryLibrary(FileSystem& files, const std::wstring& simulator
             L" order its areas otherwise than the file does; " +
             (LoadsByLayer(libraryPath)
                  ? L"FS9 loads them in Layer= order, and status, diff and save take that order"
-                 : L"install numbers them in file order, which is the library's priority"));
+                 : L"install refuses it, as it would change their priority: 'order " + name +
+                       L"' puts the file in Layer= order, and install --force numbers them in "
+                       L"file order"));
     return report;
 }
 
@@ -194,6 +228,15 @@ std::wstring DescribeProblem(const AreaProblem& problem) {
         return text + local + L" has no scenery subfolder";
     case AreaProblem::Kind::SameFolder:
         return text + local + L" is the same folder as in " + problem.otherArea;
+    case AreaProblem::Kind::NoLayer:
+        return text + L"no Layer= line, so its place in FS9's order is uncertain";
+    case AreaProblem::Kind::LayerNoNumber:
+        return text + L"Layer=" + problem.layer + L" is no number";
+    case AreaProblem::Kind::SameLayer:
+        return text + L"Layer=" + problem.layer + L" is the same as in " + problem.otherArea +
+               L", so FS9's order of the two is uncertain";
+    case AreaProblem::Kind::SameHeader:
+        return text + L"the header of an earlier area too, so FS9 may take the two for one";
     case AreaProblem::Kind::NoLocal:
         break;
     }

@@ -12,13 +12,19 @@ struct AreaProblem {
         NoScenerySubfolder, // its Local= folder has no "scenery" subfolder to load from
         SameFolder,         // an earlier area names the same folder
         NoLocal,            // it names no Local= folder at all
+        // In a file FS9 loads by Layer= (LoadsByLayer), whose order they leave uncertain:
+        NoLayer,       // it has no Layer= line
+        LayerNoNumber, // its Layer= value is no number
+        SameLayer,     // an earlier area has the same Layer= value
+        SameHeader,    // an earlier area has the same [Area.N] header, which FS9 may merge
     };
     Kind kind;
     std::wstring area;      // the area's header as written, such as "[Area.012]"
     std::wstring title;     // its Title= value, empty when it has none
     bool inactive = false;  // it has Active=FALSE
     std::wstring folder;    // its Local= value as written
-    std::wstring otherArea; // SameFolder: the header of the earlier area
+    std::wstring otherArea; // SameFolder, SameLayer, SameHeader: the header of the earlier area
+    std::wstring layer;     // its Layer= value as written
 };
 
 struct CheckReport {
@@ -36,7 +42,9 @@ inline constexpr int kMostActiveAreas = 331;
 // a relative Local= folder is taken inside `simulatorFolder`, and two spellings of one folder
 // count as the same, as Windows compares them (AreaKeys). Each folder is looked into once, and a
 // parent folder is listed once where that is quicker than looking up its folders one by one. Notes
-// a Layer= order other than the file's (LayerOrder). Raises Error when the library cannot be read.
+// a Layer= order other than the file's (LayerOrder). In a file FS9 loads by Layer= (scenery.cfg,
+// scenery.old, NewScenery.cfg), areas without a Layer= number, with one another area has, or with
+// another's [Area.N] header are problems too. Raises Error when the library cannot be read.
 CheckReport CheckSceneryLibrary(FileSystem& files, const std::wstring& simulatorFolder,
                                 const std::wstring& libraryPath);
 

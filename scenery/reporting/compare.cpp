@@ -1,6 +1,7 @@
 #include "scenery/reporting/compare.h"
 
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/error.h"
@@ -11,6 +12,7 @@
 #include "scenery/files/library.h"
 #include "scenery/files/newscenery.h"
 #include "scenery/files/simulatorfiles.h"
+#include "scenery/format/layers.h"
 #include "scenery/reporting/areadiff.h"
 
 namespace {
@@ -66,13 +68,42 @@ std::wstring Counted(size_t count, const wchar_t* one, const wchar_t* many) {
 
 } // namespace
 
+std::wstring DescribeUncertainOrder(const std::vector<KeyedArea>& areas, std::wstring_view name) {
+    size_t without = 0, sharing = 0;
+    std::unordered_map<std::int64_t, size_t> counts;
+    for (const KeyedArea& area : areas) {
+        if (area.area.layer)
+            ++counts[*area.area.layer];
+        else
+            ++without;
+    }
+    for (const auto& [layer, count] : counts)
+        if (count > 1)
+            sharing += count;
+    if (without == 0 && sharing == 0)
+        return {};
+    std::wstring text = L"Note: " + std::wstring(name) + L" has ";
+    if (without > 0)
+        text += Counted(without, L"area", L"areas") + L" without a Layer= number";
+    if (without > 0 && sharing > 0)
+        text += L" and ";
+    if (sharing > 0)
+        text += Counted(sharing, L"area", L"areas") + L" whose Layer= another area has too";
+    return text + L"; FS9's order of them is uncertain ('check' lists them)";
+}
+
 std::vector<std::wstring> DiffLibraries(FileSystem& files, const std::wstring& simulatorFolder,
                                         const std::wstring& libraryPath,
-                                        const std::wstring& otherPath) {
+                                        const std::wstring& otherPath,
+                                        std::vector<std::wstring>* notes) {
     const auto read = [&](const std::wstring& path) {
         std::vector<KeyedArea> areas = ReadLibraryAreas(files, simulatorFolder, path);
-        if (LoadsByLayer(path))
+        if (LoadsByLayer(path)) {
+            if (std::wstring note = DescribeUncertainOrder(areas, FileNameOfPath(path));
+                notes && !note.empty())
+                notes->push_back(std::move(note));
             SortByLayer(areas);
+        }
         return areas;
     };
     const std::vector<KeyedArea> library = read(libraryPath);
@@ -123,6 +154,19 @@ SceneryStatus ReadSceneryStatus(FileSystem& files, const std::wstring& folder) {
         return status;
 
     std::vector<KeyedArea> areas = ReadAllAreas(files, folder, config);
+    status.orderNote = DescribeUncertainOrder(areas, L"scenery.cfg");
+    // A copy of scenery.cfg made by hand, whose priority install may change.
+    for (const std::wstring& name : libraries)
+        if (SameBytes(files, config, JoinPath(folder, name))) {
+            status.copy = name;
+            std::vector<std::optional<std::int64_t>> layers;
+            for (const KeyedArea& area : areas)
+                layers.push_back(area.area.layer);
+            const std::vector<size_t> order = LayerOrder(layers);
+            for (size_t i = 0; i < order.size(); ++i)
+                status.copyAreasMoved += order[i] != i;
+            return status;
+        }
     SortByLayer(areas); // listed in the order FS9 loads them
     std::unordered_set<std::wstring> keys;
     for (const KeyedArea& area : areas)
@@ -147,6 +191,18 @@ std::vector<std::wstring> DescribeStatus(const SceneryStatus& status, const std:
     std::vector<std::wstring> lines = {L"Simulator folder: " + folder};
     if (status.installed) {
         lines.push_back(L"scenery.cfg: " + *status.installed);
+    } else if (status.copy && status.copyAreasMoved > 0) {
+        lines.push_back(
+            L"scenery.cfg: a copy of " + *status.copy +
+            L", whose Layer= values order its areas otherwise than the file does: install refuses "
+            L"it, as numbering them in file order would change the priority of " +
+            Counted(status.copyAreasMoved, L"area", L"areas") + L"; 'order " + *status.copy +
+            L"' puts it in Layer= order, after which install keeps FS9's order (install --force "
+            L"numbers them in file order)");
+    } else if (status.copy) {
+        lines.push_back(L"scenery.cfg: a copy of " + *status.copy +
+                        L", whose Layer= values agree with its order: install keeps its priority, "
+                        L"numbering them 1, 2, 3");
     } else if (!status.closest) {
         lines.push_back(L"scenery.cfg: no library, and no library is like it");
     } else if (status.added.empty() && status.lacking.empty()) {
@@ -168,6 +224,8 @@ std::vector<std::wstring> DescribeStatus(const SceneryStatus& status, const std:
             lines.push_back(L"  and " + std::to_wstring(rest) + L" more ('diff " + *status.closest +
                             L"' lists them all)");
     }
+    if (!status.orderNote.empty())
+        lines.push_back(status.orderNote);
     lines.push_back(L"scenery.old: " + (status.backup         ? *status.backup
                                         : status.backupExists ? std::wstring(L"no library")
                                                               : std::wstring(L"none")));

@@ -14,17 +14,29 @@ class FileSystem;
 //   - "Title" (Local)                           only in the library
 //   ~ "Title" (Local): turned off               or turned on
 //   > "Title" (Local): moved from area 9 to 7   where the library and the other file place it
-// scenery.cfg and scenery.old are taken in the order FS9 loads them, by Layer= (LoadsByLayer).
-// Raises Error when either file cannot be read or is no scenery library.
+// scenery.cfg and scenery.old are taken in the order FS9 loads them, by Layer= (LoadsByLayer);
+// `notes`, when given, gets a note for such a file whose Layer= values leave that order uncertain
+// (DescribeUncertainOrder). Raises Error when either file cannot be read or is no scenery library.
 std::vector<std::wstring> DiffLibraries(FileSystem& files, const std::wstring& simulatorFolder,
                                         const std::wstring& libraryPath,
-                                        const std::wstring& otherPath);
+                                        const std::wstring& otherPath,
+                                        std::vector<std::wstring>* notes = nullptr);
+
+// A note on `areas`, in file order, of the file `name` that FS9 loads by Layer=, when some have no
+// Layer= number or the same one as another, which leaves FS9's order of them uncertain; empty
+// when none.
+std::wstring DescribeUncertainOrder(const std::vector<KeyedArea>& areas, std::wstring_view name);
 
 // Where the simulator folder stands.
 struct SceneryStatus {
     std::optional<std::wstring> installed; // the library that scenery.cfg is, by name
     bool backupExists = false;
     std::optional<std::wstring> backup; // the library that scenery.old is, by name
+    // A library that holds scenery.cfg's bytes, as a copy of it made by hand; and how many of its
+    // areas install would give another priority, numbering them in file order.
+    std::optional<std::wstring> copy;
+    size_t copyAreasMoved = 0;
+    std::wstring orderNote; // DescribeUncertainOrder of scenery.cfg
     // When scenery.cfg is no library: the library with the fewest areas added or removed, and
     // those areas.
     std::optional<std::wstring> closest;

@@ -11,9 +11,11 @@
 #include "scenery/files/areafile.h"
 #include "scenery/files/installed.h"
 #include "scenery/files/leftovers.h"
+#include "scenery/files/scenerytext.h"
 #include "scenery/files/simulatorfiles.h"
 #include "scenery/files/unsaved.h"
 #include "scenery/format/areas.h"
+#include "scenery/format/layers.h"
 #include "scenery/format/renumber.h"
 #include "scenery/switching/history.h"
 
@@ -29,13 +31,11 @@ void WriteReplacement(FileSystem& files, const std::wstring& libraryPath,
                       const std::wstring& target, PendingFile& replacement) {
     const std::string reading = "Cannot read " + ToUtf8(libraryPath);
     const std::string writing = "Cannot write " + ToUtf8(target);
-    OpenFile library(files);
-    Check(library.OpenForReading(libraryPath), reading);
+    SceneryTextFile library(files, libraryPath, reading);
     Check(replacement.Create(/*shareRead=*/true), writing);
-    FileSource in(files, library.Handle(), reading);
     PendingFileSink out(replacement, writing);
-    RenumberAreas(in, out);
-    Check(library.Close(), reading);
+    RenumberAreas(library.Text(), out);
+    library.Close();
     Check(replacement.Complete(), writing);
 }
 
@@ -106,6 +106,46 @@ void Switch(FileSystem& files, const std::wstring& folder, PendingFile& replacem
         history->Done();
 }
 
+// The first two areas of a library whose Layer= values are out of its file order, as its areas are
+// read.
+class LayerOrderWatch {
+public:
+    void Area(const KeyedArea& area) {
+        const std::int64_t rank = LoadingRank(area.area.layer, std::size_t(area.area.position));
+        if (!outOfOrder_ && area.area.position > 1 && rank < lastRank_) {
+            outOfOrder_ = true;
+            after_ = area;
+        }
+        if (!outOfOrder_)
+            before_ = area;
+        lastRank_ = rank;
+    }
+
+    // Raises LayerOrderError when the areas were out of order.
+    void Check(const std::wstring& libraryName) const {
+        if (!outOfOrder_)
+            return;
+        const auto line = [](const KeyedArea& area) {
+            return L"  " + FromAnsi(area.area.header) + L" " + DescribeArea(area) + L", Layer=" +
+                   (area.area.layer ? std::to_wstring(*area.area.layer) : L"none");
+        };
+        throw LayerOrderError(ToUtf8(
+            L"Cannot install " + libraryName +
+            L": its Layer= values order its areas otherwise than the file does, as in a copy of "
+            L"scenery.cfg; install numbers them in file order, which would change their "
+            L"priority. The first out of order:\n" +
+            line(before_) + L"\n" + line(after_) + L"\n'order " + libraryName +
+            L"' puts the file's areas in Layer= order, keeping each area's lines;\n--force "
+            L"installs it in file order"));
+    }
+
+private:
+    KeyedArea before_;
+    KeyedArea after_;
+    std::int64_t lastRank_ = 0;
+    bool outOfOrder_ = false;
+};
+
 // A switch once its checks passed: `write` writes the new scenery.cfg into the pending file it is
 // given, then Switch puts it in place. Nothing changes before both files can be replaced.
 template <typename Write>
@@ -146,7 +186,7 @@ void CheckLibraryReadable(FileSystem& files, const std::wstring& libraryPath) {
 
 InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& folder,
                                      const std::wstring& libraryPath, bool dropUnsavedAreas,
-                                     HistoryKeeping* history) {
+                                     HistoryKeeping* history, bool byFileOrder) {
     const std::wstring target = SimulatorFiles(folder).Config();
     const std::wstring backupPath = SimulatorFiles(folder).Backup();
     const std::wstring library = IsAbsolutePath(libraryPath) || libraryPath.empty()
@@ -173,16 +213,22 @@ InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& fold
     std::optional<UnsavedAreas> unsaved;
     if (!dropUnsavedAreas)
         NamingFile(checkingAreas, [&] { unsaved.emplace(files, folder); });
+    LayerOrderWatch layers;
     NamingFile("Cannot read " + ToUtf8(library), [&] {
         ReadLibrary(files, folder, library, [&](const KeyedArea& area) {
             if (unsaved)
                 unsaved->Claim(area.key);
+            layers.Area(area);
         });
     });
 
     // A second run of the same switch would otherwise make scenery.old a copy of scenery.cfg.
     if (IsInstalledLibrary(files, target, library))
         return InstallOutcome::AlreadyInstalled;
+
+    // The priority the player sees in the library is its Layer= values as much as its order.
+    if (!byFileOrder)
+        layers.Check(std::wstring(FileNameOfPath(library)));
 
     if (unsaved) {
         std::vector<KeyedArea> areas;

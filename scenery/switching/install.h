@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "base/error.h"
+
 class FileSystem;
 class HistoryKeeping;
 
@@ -12,9 +14,18 @@ enum class InstallOutcome {
     Installed,
 };
 
+// Raised, with nothing changed, for a library whose Layer= values order its areas otherwise than
+// the file does, as a copy of scenery.cfg does: install numbers them in file order, which would
+// change their priority. The editor asks what to do.
+class LayerOrderError : public Error {
+public:
+    using Error::Error;
+};
+
 // The replacement as the console program runs it. Everything that can be known beforehand is
 // checked before a file is written: the library is neither scenery.cfg nor scenery.old, exists,
-// opens and is a scenery library; unless `dropUnsavedAreas`, scenery.cfg holds no area that no
+// opens and is a scenery library; unless `byFileOrder`, its Layer= values agree with its file
+// order (else LayerOrderError); unless `dropUnsavedAreas`, scenery.cfg holds no area that no
 // library holds; and scenery.cfg and scenery.old can both be replaced. Both new
 // files are then written completely beside their places and put there one after the other, the
 // first undone if the second fails. So when it raises Error, scenery.cfg and scenery.old are
@@ -23,7 +34,7 @@ enum class InstallOutcome {
 // a failure takes the entries back.
 InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& folder,
                                      const std::wstring& libraryPath, bool dropUnsavedAreas = false,
-                                     HistoryKeeping* history = nullptr);
+                                     HistoryKeeping* history = nullptr, bool byFileOrder = false);
 
 // Puts history entry `number` (from 1, newest first, as ListHistory gives them) back as
 // scenery.cfg, byte for byte and with its time, through the checks and steps of an install:

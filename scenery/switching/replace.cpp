@@ -3,8 +3,11 @@
 #include "base/error.h"
 #include "base/fileops.h"
 #include "base/filesystem.h"
+#include "base/path.h"
 #include "base/widetext.h"
+#include "scenery/files/areafile.h"
 #include "scenery/files/leftovers.h"
+#include "scenery/files/scenerytext.h"
 #include "scenery/files/simulatorfiles.h"
 #include "scenery/format/renumber.h"
 
@@ -52,14 +55,27 @@ ReplaceOutcome ReplaceSceneryConfiguration(FileSystem& files, const std::wstring
     if (!IsFile(files, target, &targetAttributes))
         return ReplaceOutcome::TargetMissing;
 
+    // A text whose areas would be installed hidden or garbled is refused before any file changes,
+    // in install's words. A file that cannot be read is told where the steps below read it.
+    if (!sourcePath.empty()) {
+        std::wstring unsafe;
+        try {
+            WithAreaReader(files, sourcePath, [&](AreaReader& reader) {
+                unsafe = DescribeUnsafeText(reader.Finish(), FileNameOfPath(sourcePath));
+            });
+        } catch (const IoError&) {
+        }
+        if (!unsafe.empty())
+            throw Error(ToUtf8(unsafe));
+    }
+
     // Temporary files a crash left would otherwise use up the temporary names one by one.
     RemoveLeftoverTemporaries(files, folder);
     BackUp(files, target, SimulatorFiles(folder).Backup());
 
     if (sourcePath.empty())
         throw Error("No scenery library selected");
-    OpenFile source(files);
-    Check(source.OpenForReading(sourcePath));
+    SceneryTextFile source(files, sourcePath);
 
     // Before a byte of the new text is written: scenery.cfg must not be read-only nor held by a
     // program that would keep the final rename from replacing it.
@@ -67,10 +83,9 @@ ReplaceOutcome ReplaceSceneryConfiguration(FileSystem& files, const std::wstring
 
     PendingFile replacement(files, target);
     Check(replacement.Create(/*shareRead=*/true));
-    FileSource in(files, source.Handle());
     PendingFileSink out(replacement);
-    RenumberAreas(in, out);
-    Check(source.Close());
+    RenumberAreas(source.Text(), out);
+    source.Close();
     Check(replacement.Complete());
     Check(replacement.PutInPlace());
     return ReplaceOutcome::Replaced;

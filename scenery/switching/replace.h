@@ -13,7 +13,8 @@ enum class ReplaceOutcome {
 inline constexpr char kWrongFolderText[] = "Wrong FS Folder";
 
 // Installs the configuration at `sourcePath` as `folder`\scenery.cfg, renumbered, after saving
-// the current file as scenery.old. Raises Error on any failure, and then scenery.cfg is exactly
-// as it was.
+// the current file as scenery.old; a UTF-8 file as its ANSI text (SceneryTextFile). Raises Error
+// on any failure, and then scenery.cfg is exactly as it was; a text whose areas would be hidden or
+// garbled (DescribeUnsafeText) is refused before any file changes.
 ReplaceOutcome ReplaceSceneryConfiguration(FileSystem& files, const std::wstring& folder,
                                            const std::wstring& sourcePath);

@@ -439,8 +439,9 @@ const CommandCase kCommandCases[] = {
      .out = {L"Moved \"Europe\" (Scenery\\EURE) above \"Alps\" (Scenery\\World) in "
              L"Europe.cbi: priority 1 of 2, was 2"},
      .created = L"Europe.cbi",
+     // Its Layer= above the one it passed, as FS9 then loads it.
      .createdBytes = "[Area.009]\nTitle=Alps\nlocal=Scenery\\World\nLayer=9\n"
-                     "[Area.005]\nTitle=Europe\nLocal=Scenery\\EURE\nLayer=5\n"},
+                     "[Area.005]\nTitle=Europe\nLocal=Scenery\\EURE\nLayer=10\n"},
     {.name = "EditOfNoAreaChangesNothing",
      .arguments = {L"disable", L"Europe", L"Alps", L"Rome"},
      .exitCode = 3,

@@ -78,15 +78,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         return 0;
     // The first byte picks the areas the edits take.
     const unsigned pick = data[0];
-    const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::optional<LibraryDocument> loaded;
     try {
-        loaded.emplace(input, L"x.cbi");
+        loaded.emplace(bytes, L"x.cbi");
     } catch (const Error&) {
         return 0; // no library, which the area reader's tests cover
     }
     const LibraryDocument& original = *loaded;
-    Check(original.Text() == input, "loading and writing changed the text");
+    // The document holds the text every reader reads, and writes the file's own bytes.
+    const std::string input = DecodeSceneryText(bytes).text;
+    Check(original.Text() == input, "loading changed the text");
+    Check(original.FileBytes() == bytes, "loading and writing changed the bytes");
     CheckAgainstRenumbering(original, input);
 
     const std::size_t count = original.AreaCount();

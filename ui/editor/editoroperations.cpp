@@ -6,6 +6,7 @@
 #include "base/fileops.h"
 #include "base/filesystem.h"
 #include "base/widetext.h"
+#include "scenery/editing/order.h"
 #include "scenery/files/newscenery.h"
 #include "scenery/files/simulatorfiles.h"
 #include "scenery/switching/history.h"
@@ -131,17 +132,24 @@ EditorOperations FileEditorOperations(FileSystem& files, std::function<std::uint
     // replaces or drops kept in the history first.
     operations.install = [&files, historyNow,
                           holding](const std::wstring& folder, const std::wstring& libraryPath,
-                                   bool dropUnsavedAreas, bool evenWhileNewSceneryWaits) {
+                                   bool dropUnsavedAreas, bool evenWhileNewSceneryWaits,
+                                   bool byFileOrder) {
         if (!evenWhileNewSceneryWaits)
             RefuseWhileNewSceneryWaits(files, folder);
         const SimulatorFiles simulator(folder);
         return NamingHolder(holding, {simulator.Config(), simulator.Backup(), libraryPath}, [&] {
             HistoryKeeping history(files, folder, historyNow());
-            const InstallOutcome outcome =
-                InstallSceneryLibrary(files, folder, libraryPath, dropUnsavedAreas, &history);
+            const InstallOutcome outcome = InstallSceneryLibrary(
+                files, folder, libraryPath, dropUnsavedAreas, &history, byFileOrder);
             PruneHistory(files, folder);
             return outcome;
         });
+    };
+    operations.orderLibrary = [&files, historyNow](const std::wstring& folder,
+                                                   const std::wstring& libraryPath) {
+        HistoryKeeping history(files, folder, historyNow());
+        OrderLibrary(files, folder, libraryPath, [&] { history.Keep(libraryPath); });
+        history.Done();
     };
     operations.saveSceneryAsLibrary = [&files, holding](const std::wstring& folder,
                                                         const std::wstring& destination,

@@ -168,8 +168,9 @@ bool EditorSession::SaveNow() {
             return false;
         return SaveLibraryAs(*this);
     }
+    // In the file's own form: a UTF-8 library stays UTF-8.
     std::optional<FileStamp> written =
-        operations.writeFile(shown.path, shown.document.Text(), shown.stamp);
+        operations.writeFile(shown.path, shown.document.FileBytes(), shown.stamp);
     if (!written) {
         const FileStamp now = operations.stampFile(shown.path);
         if (now.exists)
@@ -183,7 +184,7 @@ bool EditorSession::SaveNow() {
                            L"there again as " +
                            name + L"."))
             return false;
-        written = operations.writeFile(shown.path, shown.document.Text(), FileStamp{});
+        written = operations.writeFile(shown.path, shown.document.FileBytes(), FileStamp{});
         if (!written)
             throw Error("Cannot save " + ToUtf8(shown.path) +
                         ": another program wrote it meanwhile");

@@ -61,10 +61,15 @@ struct EditorOperations {
                                            const FileStamp& expected)>
         writeFile;
     // Installs the library at `libraryPath` as `folder`\scenery.cfg, through install's checks;
-    // refused while a NewScenery.cfg waits unless `evenWhileNewSceneryWaits`.
+    // refused while a NewScenery.cfg waits unless `evenWhileNewSceneryWaits`; `byFileOrder`
+    // installs one whose Layer= values disagree with its order (LayerOrderError).
     std::function<InstallOutcome(const std::wstring& folder, const std::wstring& libraryPath,
-                                 bool dropUnsavedAreas, bool evenWhileNewSceneryWaits)>
+                                 bool dropUnsavedAreas, bool evenWhileNewSceneryWaits,
+                                 bool byFileOrder)>
         install;
+    // Puts the library at `libraryPath` in Layer= order, as the command line's order, keeping the
+    // old file in the history.
+    std::function<void(const std::wstring& folder, const std::wstring& libraryPath)> orderLibrary;
     // Saves `folder`\scenery.cfg as the library `destination`, as the command line's save.
     std::function<SaveOutcome(const std::wstring& folder, const std::wstring& destination,
                               bool overwrite)>
@@ -110,6 +115,13 @@ enum class GuardAnswer {
     AddToLibrary,     // add them to the library being installed, save it, then install
     SaveAsNewLibrary, // save scenery.cfg as a new library, then install
     InstallAnyway,    // install or restore all the same; the history keeps them
+    Cancel,
+};
+
+// The answers when the library to install has Layer= values out of its file order.
+enum class LayerOrderAnswer {
+    PutInLayerOrder,    // put the file in Layer= order, then install: FS9's order stays
+    InstallInFileOrder, // install in file order, as the switch window does
     Cancel,
 };
 
@@ -167,6 +179,8 @@ public:
     // restore, which offers no library to add them to).
     virtual GuardAnswer AskGuard(const std::wstring& text, const std::vector<std::wstring>& areas,
                                  GuardFor what) = 0;
+    // `text` (the library's Layer= values disagree with its order) with the three answers.
+    virtual LayerOrderAnswer AskLayerOrder(const std::wstring& text) = 0;
     // The name of a new library, offering `suggestion`; no value after Cancel.
     virtual std::optional<std::wstring> AskLibraryName(const std::wstring& suggestion) = 0;
     // `question` (a library of that name exists; replace it?) with Yes and No.
@@ -201,6 +215,10 @@ enum class AreaProblemKind : std::uint8_t {
     NamedTwice,
     NoLocal,
     NoLibraryHolds,
+    // In the files FS9 loads by Layer=, what leaves its order uncertain (check's findings):
+    NoLayer,
+    LayerNoNumber,
+    SameLayer,
 };
 
 // The words the Problem column shows for `kind`; empty for None.

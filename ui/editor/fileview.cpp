@@ -2,25 +2,14 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 #include "base/text.h"
 #include "base/widetext.h"
+#include "scenery/format/layers.h"
 #include "scenery/reporting/check.h"
 
 namespace {
-
-// An area's Layer= value as a number, or no value when it has none that reads as one.
-std::optional<long long> LayerOf(std::string_view value) {
-    if (value.empty() || value.size() > 15)
-        return std::nullopt;
-    long long number = 0;
-    for (const char c : value) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        number = number * 10 + (c - '0');
-    }
-    return number;
-}
 
 bool IsAscii(std::wstring_view text) {
     return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; });
@@ -55,6 +44,12 @@ std::wstring ProblemText(AreaProblemKind kind) {
         return L"no Local= folder";
     case AreaProblemKind::NoLibraryHolds:
         return L"no library holds it";
+    case AreaProblemKind::NoLayer:
+        return L"no Layer= line";
+    case AreaProblemKind::LayerNoNumber:
+        return L"Layer= is no number";
+    case AreaProblemKind::SameLayer:
+        return L"Layer= of another area too";
     }
     return {};
 }
@@ -96,15 +91,12 @@ void FileView::Arrange(const std::wstring& filter) {
             order[position] = std::uint32_t(count - 1 - position);
     } else {
         // scenery.cfg and its kin load by Layer=; an area without one by its place.
-        std::vector<long long> layers(count);
+        std::vector<std::optional<std::int64_t>> layers(count);
         for (std::size_t area = 0; area < count; ++area)
-            layers[area] = LayerOf(document.Value(document.Areas()[area].layer))
-                               .value_or(static_cast<long long>(area + 1));
-        std::vector<std::uint32_t> byLayer(count);
-        std::iota(byLayer.begin(), byLayer.end(), 0u);
-        std::stable_sort(byLayer.begin(), byLayer.end(),
-                         [&](std::uint32_t a, std::uint32_t b) { return layers[a] < layers[b]; });
-        std::reverse_copy(byLayer.begin(), byLayer.end(), order.begin());
+            layers[area] = document.Layer(area);
+        const std::vector<std::size_t> byLayer = LayerOrder(layers);
+        for (std::size_t position = 0; position < count; ++position)
+            order[position] = std::uint32_t(byLayer[count - 1 - position]);
     }
     positionOf.resize(count);
     for (std::size_t position = 0; position < count; ++position)
@@ -112,6 +104,12 @@ void FileView::Arrange(const std::wstring& filter) {
 
     // An area named again after an earlier one in the file is named twice, as check says.
     std::vector<bool> seen(facts->ids.size());
+    // In the files FS9 loads by Layer=, how many areas give each value.
+    std::unordered_map<std::int64_t, std::size_t> layerCounts;
+    if (!Editable())
+        for (std::size_t area = 0; area < count; ++area)
+            if (const std::optional<std::int64_t> layer = document.Layer(area))
+                ++layerCounts[*layer];
     problems.assign(count, AreaProblemKind::None);
     active = problemCount = 0;
     for (std::size_t area = 0; area < count; ++area) {
@@ -121,6 +119,15 @@ void FileView::Arrange(const std::wstring& filter) {
             problem = AreaProblemKind::NoLibraryHolds;
         else if (problem == AreaProblemKind::None && seen[id])
             problem = AreaProblemKind::NamedTwice;
+        if (problem == AreaProblemKind::None && !Editable()) {
+            const std::optional<std::int64_t> layer = document.Layer(area);
+            if (!document.Areas()[area].layer.present)
+                problem = AreaProblemKind::NoLayer;
+            else if (!layer)
+                problem = AreaProblemKind::LayerNoNumber;
+            else if (layerCounts[*layer] > 1)
+                problem = AreaProblemKind::SameLayer;
+        }
         seen[id] = true;
         problems[area] = problem;
         problemCount += problem != AreaProblemKind::None;

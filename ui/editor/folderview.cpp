@@ -66,6 +66,10 @@ void AreaFacts::Check(FileSystem& files, const std::wstring& folder, const std::
             kind = AreaProblemKind::NoLocal;
             break;
         case AreaProblem::Kind::SameFolder:
+        case AreaProblem::Kind::NoLayer:
+        case AreaProblem::Kind::LayerNoNumber:
+        case AreaProblem::Kind::SameLayer:
+        case AreaProblem::Kind::SameHeader:
             continue; // a matter of the whole file, worked out as it is edited
         }
         folderProblem[IdOfKey(keys.Of(problem.folder, problem.title))] = kind;

@@ -9,6 +9,7 @@
 #include "scenery/files/newscenery.h"
 #include "scenery/files/simulatorfiles.h"
 #include "scenery/files/unsaved.h"
+#include "scenery/format/layers.h"
 #include "scenery/reporting/check.h"
 #include "ui/editor/editorsession.h"
 #include "ui/editor/transfers.h"
@@ -162,7 +163,37 @@ void InstallShownLibrary(EditorSession& session) {
         AskGuard(session, path, GuardFor::Install, L"Installing " + library);
     if (!drop)
         return;
-    const InstallOutcome outcome = session.operations.install(folder, path, *drop, *pastNewScenery);
+    // A library whose Layer= values disagree with its order, as a copy of scenery.cfg: installing
+    // it in file order would change its priority.
+    bool byFileOrder = false;
+    const LibraryDocument& document = session.fileView->document;
+    std::vector<std::optional<std::int64_t>> layers;
+    layers.reserve(document.AreaCount());
+    for (std::size_t area = 0; area < document.AreaCount(); ++area)
+        layers.push_back(document.Layer(area));
+    if (!InFileOrder(layers)) {
+        const std::vector<std::size_t> order = LayerOrder(layers);
+        std::size_t moved = 0;
+        for (std::size_t i = 0; i < order.size(); ++i)
+            moved += order[i] != i;
+        const std::wstring text =
+            L"The Layer= values of " + library +
+            L" order its areas otherwise than the file does, as in a copy of scenery.cfg. "
+            L"Installing it in file order would change the priority of " +
+            Counted(moved, L"area", L"areas") + L".";
+        switch (session.Ask().AskLayerOrder(text)) {
+        case LayerOrderAnswer::PutInLayerOrder:
+            session.operations.orderLibrary(folder, path);
+            break;
+        case LayerOrderAnswer::InstallInFileOrder:
+            byFileOrder = true;
+            break;
+        case LayerOrderAnswer::Cancel:
+            return;
+        }
+    }
+    const InstallOutcome outcome =
+        session.operations.install(folder, path, *drop, *pastNewScenery, byFileOrder);
     std::wstring done;
     switch (outcome) {
     case InstallOutcome::TargetMissing:

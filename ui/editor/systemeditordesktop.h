@@ -21,6 +21,7 @@ public:
                           const std::vector<std::wstring>& areas) override;
     GuardAnswer AskGuard(const std::wstring& text, const std::vector<std::wstring>& areas,
                          GuardFor what) override;
+    LayerOrderAnswer AskLayerOrder(const std::wstring& text) override;
     std::optional<std::wstring> AskLibraryName(const std::wstring& suggestion) override;
     bool AskReplace(const std::wstring& question) override;
     std::optional<std::size_t> PickLibrary(const std::vector<std::wstring>& libraries) override;

@@ -416,6 +416,17 @@ bool SystemEditorDesktop::AskTooManyActive(const std::wstring& text,
     return dialog.Run(owner_, IDD_TOO_MANY_ACTIVE) == IDC_INSTALL_ANYWAY;
 }
 
+LayerOrderAnswer SystemEditorDesktop::AskLayerOrder(const std::wstring& text) {
+    QuestionDialog dialog(text, {});
+    switch (dialog.Run(owner_, IDD_LAYER_ORDER)) {
+    case IDC_PUT_IN_LAYER_ORDER:
+        return LayerOrderAnswer::PutInLayerOrder;
+    case IDC_INSTALL_IN_FILE_ORDER:
+        return LayerOrderAnswer::InstallInFileOrder;
+    }
+    return LayerOrderAnswer::Cancel;
+}
+
 GuardAnswer SystemEditorDesktop::AskGuard(const std::wstring& text,
                                           const std::vector<std::wstring>& areas, GuardFor what) {
     // A restore offers no library to add the areas to: saving scenery.cfg comes first.

@@ -147,7 +147,7 @@ bool SaveLibraryAs(EditorSession& session) {
     const auto target = AskNewLibrary(session, std::wstring(StemOf(name)));
     if (!target)
         return false;
-    if (!session.operations.writeFile(target->first, session.fileView->document.Text(),
+    if (!session.operations.writeFile(target->first, session.fileView->document.FileBytes(),
                                       target->second))
         throw Error("Cannot save " + ToUtf8(target->first) +
                     ": another program changed it meanwhile");
@@ -182,7 +182,7 @@ void SaveAs(EditorSession& session, const std::vector<std::size_t>& rows) {
     for (const std::size_t area : areas)
         text += StandaloneSection(shown.document.Section(area), lineEnd);
     const std::wstring name(FileNameOfPath(target->first));
-    LibraryDocument check(text, name); // refuses what would be no library
+    LibraryDocument check(SceneryText{text, {}}, name); // refuses what would be no library; ANSI
     if (!session.operations.writeFile(target->first, text, target->second))
         throw Error("Cannot save " + ToUtf8(target->first) +
                     ": another program changed it meanwhile");

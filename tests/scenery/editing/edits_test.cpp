@@ -34,6 +34,8 @@ const std::string kParis = "[Area.005]\r\nTitle=Paris\r\nLocal=Addon Scenery\\LF
 const std::string kZurich = "[Area.003]\r\nTitle=LSZH Z\xfcrich\r\nLocal=Addon Scenery\\LSZH\r\n"
                             "Layer=3\r\nActive=FALSE\r\n";
 const std::string kLibrary = kHead + kWorld + kParis + kZurich;
+const std::string kZurichUtf8 =
+    "[Area.003]\r\nTitle=LSZH Z\xc3\xbcrich\r\nLocal=Addon Scenery\\LSZH\r\n";
 // scenery.cfg, as an installer left it: Rome added.
 const std::string kSource = "[Area.001]\r\nTitle=Default\r\nLocal=Scenery\\World\r\nLayer=1\r\n\r\n"
                             "[Area.002]\r\nTitle=Rome\r\nLocal=Addon Scenery\\LIRF\r\nLayer=2\r\n";
@@ -178,8 +180,23 @@ const VerbCase kVerbCases[] = {
      "library first ('save NAME')"},
     {"CrOnlyLineEnds", "[Area.001]\rTitle=A\r[Area.002]\rTitle=B\r",
      Edit(AreaEdit::Disable, {L"A"}), "[Area.001]\rTitle=A\r[Area.002]\rTitle=B\r",
-     "Europe.cbi has line ends of CR alone (old Mac text), which FS9 reads as one long line; save "
-     "it with Windows line ends (CR LF)"},
+     "Europe.cbi has line ends of CR alone (old Mac text) in line 1, which FS9 reads as one long "
+     "line; save it with Windows line ends (CR LF)"},
+    {"LoneCrHidesAHeader", "[Area.001]\r\nTitle=A\r[Area.002]\r\nTitle=B\r\n",
+     Edit(AreaEdit::Disable, {L"A"}), "[Area.001]\r\nTitle=A\r[Area.002]\r\nTitle=B\r\n",
+     "Europe.cbi has line ends of CR alone (old Mac text) in line 2, which FS9 reads as one long "
+     "line; save it with Windows line ends (CR LF)"},
+    // A UTF-8 library is edited as its ANSI text and stays UTF-8, its mark kept.
+    {"Utf8LibraryStaysUtf8", "\xef\xbb\xbf" + kHead + kWorld + kParis + kZurichUtf8,
+     Edit(AreaEdit::Disable, {L"LSZH Z\u00fcrich"}),
+     "\xef\xbb\xbf" + kHead + kWorld + kParis +
+         "[Area.003]\r\nActive=FALSE\r\nTitle=LSZH Z\xc3\xbcrich\r\nLocal=Addon Scenery\\LSZH\r\n",
+     "Disabled \"LSZH Z\u00fcrich\" (Addon Scenery\\LSZH) in Europe.cbi"},
+    {"AddIntoAUtf8Library", kHead + kWorld + kZurichUtf8, Add({L"LIRF Rom\u00e4"}),
+     kHead + kWorld + kZurichUtf8 +
+         "\r\n[Area.004]\r\nTitle=LIRF Rom\xc3\xa4\r\nLocal=Addon Scenery\\LIRF\r\n",
+     "Added \"LIRF Rom\u00e4\" (Addon Scenery\\LIRF) to Europe.cbi as [Area.004]",
+     "[Area.001]\r\nTitle=LIRF Rom\xe4\r\nLocal=Addon Scenery\\LIRF\r\n"},
     {"LeftoversBesideTheLibraryGo",
      kLibrary,
      Edit(AreaEdit::Disable, {L"Default"}),
@@ -205,8 +222,8 @@ const VerbCase kVerbCases[] = {
      "\xef\xbb\xbf[General]\r\n[Area.001]\r\nTitle=LIRF Rom\xc3\xa4\r\nLocal=Addon "
      "Scenery\\LIRF\r\n"},
     {"AddFromUtf8WithoutAnAnsiForm", kLibrary, Add({L"Addon Scenery\\RJTT"}), kLibrary,
-     "Cannot add \"RJTT \xe6\x9d\xb1\xe4\xba\xac\" (Addon Scenery\\RJTT) to Europe.cbi: its text "
-     "holds characters that Europe.cbi's ANSI text cannot hold",
+     "scenery.cfg is UTF-8 text holding \"\xe6\x9d\xb1\" (U+6771) in line 2, a character that "
+     "ANSI text (code page 1252), which FS9 reads, cannot hold; replace it in a text editor",
      "[Area.001]\r\nTitle=RJTT \xe6\x9d\xb1\xe4\xba\xac\r\nLocal=Addon Scenery\\RJTT\r\n"},
     {"AddHeldAlready", kLibrary, Add({L"Default", L"Rome"}), kLibrary,
      "Europe.cbi holds \"Default\" (Scenery\\World) already"},

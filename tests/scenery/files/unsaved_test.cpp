@@ -154,8 +154,10 @@ TEST(Guard, ReadsNoLibraryOnceEveryAreaIsHeld) {
     for (const std::string& call : files.calls)
         if (call.starts_with("OpenForReading"))
             opened.push_back(call);
-    EXPECT_EQ(opened, (std::vector<std::string>{"OpenForReading scenery.cfg",
-                                                "OpenForReading Europe.cbi"}));
+    // Each once for the form of its text, once for the text.
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"OpenForReading scenery.cfg", "OpenForReading scenery.cfg",
+                                        "OpenForReading Europe.cbi", "OpenForReading Europe.cbi"}));
 }
 
 TEST(Guard, TheRefusalShowsTenAreasAndCountsTheRest) {

@@ -91,7 +91,7 @@ struct FactsCase {
     const char* name;
     std::string text;
     std::wstring problem; // DescribeNonLibrary for "x.cbi"
-    bool utf8Mark = false;
+    bool utf8 = false;    // read as UTF-8
 };
 
 void PrintTo(const FactsCase& c, std::ostream* os) {
@@ -131,25 +131,52 @@ const FactsCase kFactsCases[] = {
      L"x.cbi has an end-of-file mark (Ctrl-Z) in line 1: 1 area after it would be lost; remove "
      L"the mark in a text editor"},
     {"CrOnlyLineEnds", "[General]\rTitle=FS9\r\r[Area.001]\rTitle=A\r[Area.002]\rTitle=B\r",
-     L"x.cbi has line ends of CR alone (old Mac text), which FS9 reads as one long line; save it "
-     L"with Windows line ends (CR LF)"},
+     L"x.cbi has line ends of CR alone (old Mac text) in line 1, which FS9 reads as one long "
+     L"line; save it with Windows line ends (CR LF)"},
     {"CrOnlyFromTheFirstLine", "[Area.001]\rTitle=A\r[Area.002]\rTitle=B",
-     L"x.cbi has line ends of CR alone (old Mac text), which FS9 reads as one long line; save it "
-     L"with Windows line ends (CR LF)"},
+     L"x.cbi has line ends of CR alone (old Mac text) in line 1, which FS9 reads as one long "
+     L"line; save it with Windows line ends (CR LF)"},
+    // A single CR LF lets the file pass for one with Windows line ends.
+    {"LoneCrHidesAHeader", kArea + "Layer=1\r[Area.002]\rTitle=B\r\nLocal=B\r\n",
+     L"x.cbi has line ends of CR alone (old Mac text) in line 4, which FS9 reads as one long "
+     L"line; save it with Windows line ends (CR LF)"},
+    {"LoneCrHidesTheFirstHeader", "[General]\r[Area.001]\r\nTitle=A\r\n",
+     L"x.cbi has line ends of CR alone (old Mac text) in line 1, which FS9 reads as one long "
+     L"line; save it with Windows line ends (CR LF)"},
+    {"DoubledCrHidesNothing", "[General]\r\r\n[Area.001]\r\nTitle=A\r\n", L""},
     {"StrayCrsInALibrary", "[Area.001]\r\nTitle=A\rB\r\n", L""},
-    {"Utf8MarkIsNoProblem", "\xef\xbb\xbf[General]\r\n" + kArea, L"", true},
+    {"Utf8MarkIsNoProblem", "\xef\xbb\xbf" + kArea, L"", true},
+    {"Utf8WithoutMark", kArea + "Title=Z\xc3\xbcrich\r\n", L"", true},
+    {"Utf8WithoutAnsiForm", kArea + "Title=Z\xc3\xbcrich\r\n\r\nTitle=A \xe2\x86\x92 B\r\n",
+     L"x.cbi is UTF-8 text holding \"\u2192\" (U+2192) in line 6, a character that ANSI text "
+     L"(code page 1252), which FS9 reads, cannot hold; replace it in a text editor",
+     true},
+    {"MarkBeforeAnsi", "\xef\xbb\xbf" + kArea + "Title=Z\xfcrich\r\n",
+     L"x.cbi starts with a UTF-8 byte-order mark, but line 4 is no UTF-8 text: the file mixes two "
+     L"encodings; correct that line in a text editor",
+     true},
+    {"AnsiBeyondAscii", kArea + "Title=Z\xfcrich\r\n", L""},
 };
 
 class LibraryFactsCases : public testing::TestWithParam<FactsCase> {};
 
 TEST_P(LibraryFactsCases, TellLibrariesFromOtherFiles) {
     const FactsCase& c = GetParam();
-    StringSource source(c.text, 3); // every mark and line end across reads
-    AreaReader reader(source);
+    // Read as every reader reads a file, every mark and line end across reads.
+    StringSource bytes(c.text, 3);
+    TextSurvey survey;
+    char block[3];
+    while (const size_t got = bytes.Read(block, sizeof block))
+        survey.Take(block, got);
+    const TextForm form = survey.Finish();
+    EXPECT_EQ(form, SurveyText(c.text));
+    StringSource again(c.text, 3);
+    DecodingSource text(again, form);
+    AreaReader reader(text, form);
     const LibraryFacts& facts = reader.Finish();
     EXPECT_EQ(DescribeNonLibrary(facts, L"x.cbi"), c.problem);
-    EXPECT_EQ(facts.utf8Mark, c.utf8Mark);
-    EXPECT_EQ(facts.size, c.text.size());
+    EXPECT_EQ(facts.form.utf8, c.utf8);
+    EXPECT_EQ(facts.size, DecodeSceneryText(c.text).text.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(, LibraryFactsCases, testing::ValuesIn(kFactsCases),

@@ -125,6 +125,52 @@ const EditCase kEditCases[] = {
          "[Area.005]\r\nTitle=Bergen\r\n"},
 };
 
+// A library whose Layer= values agree with its order, as install and save leave it: a move keeps
+// them agreeing, rewriting the fewest Layer= lines it can, and no other line.
+std::string Section(int number, const char* title, int layer) {
+    return "[Area.00" + std::to_string(number) + "]\r\nTitle=" + title +
+           "\r\nLayer=" + std::to_string(layer) + "\r\n\r\n";
+}
+const std::string kA = Section(1, "A", 1), kB = Section(2, "B", 2), kC = Section(3, "C", 3),
+                  kD = Section(4, "D", 4);
+
+const EditCase kLayerCases[] = {
+    {"ToTheTopTakesTheNextValue", kHead + kA + kB + kC + kD,
+     [](LibraryDocument& d) { d.Move(0, 3); }, kHead + kB + kC + kD + Section(1, "A", 5)},
+    {"ToTheBottomPassesTheValuesOn", kHead + kA + kB + kC + kD,
+     [](LibraryDocument& d) { d.Move(3, 0); },
+     kHead + Section(4, "D", 1) + Section(1, "A", 2) + Section(2, "B", 3) + Section(3, "C", 4)},
+    {"PastTheNextSwapsTheirValues", kHead + kA + kB + kC + kD,
+     [](LibraryDocument& d) { d.Move(1, 2); },
+     kHead + kA + Section(3, "C", 2) + Section(2, "B", 3) + kD},
+    {"BetweenValuesWithRoomChangesOneLine",
+     kHead + Section(1, "A", 10) + Section(2, "B", 20) + Section(3, "C", 30),
+     [](LibraryDocument& d) { d.Move(0, 1); },
+     kHead + Section(2, "B", 20) + Section(1, "A", 25) + Section(3, "C", 30)},
+    {"ThereAndBackKeepsThemAgreeing", kHead + kA + kB + kC + kD,
+     [](LibraryDocument& d) {
+         d.Move(3, 1);
+         d.Move(1, 3);
+     },
+     kHead + kA + Section(2, "B", 3) + Section(3, "C", 4) + Section(4, "D", 5)},
+    // The values of a library that disagreed, as a copy of scenery.cfg, are not the tool's to set.
+    {"DisagreeingValuesStayAsTheyAre", kHead + Section(1, "A", 2) + Section(2, "B", 1) + kC,
+     [](LibraryDocument& d) { d.Move(2, 0); },
+     kHead + kC + Section(1, "A", 2) + Section(2, "B", 1)},
+};
+
+class MovesKeepLayers : public testing::TestWithParam<EditCase> {};
+
+TEST_P(MovesKeepLayers, InFileOrder) {
+    const EditCase& c = GetParam();
+    LibraryDocument document(c.before, L"Europe.cbi");
+    c.edit(document);
+    EXPECT_EQ(document.Text(), c.after);
+    EXPECT_EQ(document.Areas(), LibraryDocument(document.Text(), L"Europe.cbi").Areas());
+}
+
+INSTANTIATE_TEST_SUITE_P(, MovesKeepLayers, testing::ValuesIn(kLayerCases), RowName);
+
 class DocumentEdits : public testing::TestWithParam<EditCase> {};
 
 TEST_P(DocumentEdits, ChangeOnlyTheLinesTheyAreAbout) {
@@ -172,8 +218,8 @@ TEST(LibraryDocument, RefusesWhatIsNoLibraryInInstallsWords) {
     EXPECT_EQ(ErrorOf([] { LibraryDocument("[General]\r\nTitle=x\r\n", L"Europe.cbi"); }),
               "Europe.cbi holds no [Area] section");
     EXPECT_EQ(ErrorOf([] { LibraryDocument("[Area.001]\rTitle=A\r[Area.002]\r", L"Mac.cbi"); }),
-              "Mac.cbi has line ends of CR alone (old Mac text), which FS9 reads as one long "
-              "line; save it with Windows line ends (CR LF)");
+              "Mac.cbi has line ends of CR alone (old Mac text) in line 1, which FS9 reads as "
+              "one long line; save it with Windows line ends (CR LF)");
 }
 
 } // namespace

@@ -48,6 +48,10 @@ const OrderCase kOrderCases[] = {
     {"StrayCrsAndOtherBytesKept",
      "[area.7]\r\nTitle=Caf\xe9\rX\r\nlayer = 8\r\n[AREA.9]\nLAYER=3\n",
      "[AREA.9]\nLAYER=3\n[area.7]\r\nTitle=Caf\xe9\rX\r\nlayer = 8\r\n"},
+    // Read as every reader reads it: the mark hides no area, and the bytes stay UTF-8.
+    {"Utf8WithItsMark",
+     "\xef\xbb\xbf[Area.001]\r\nTitle=Z\xc3\xbcrich\r\nLayer=2\r\n[Area.002]\r\nLayer=1\r\n",
+     "\xef\xbb\xbf[Area.002]\r\nLayer=1\r\n[Area.001]\r\nTitle=Z\xc3\xbcrich\r\nLayer=2\r\n"},
 };
 
 class OrderCases : public testing::TestWithParam<OrderCase> {};

@@ -49,6 +49,9 @@ const DiffCase kDiffCases[] = {
     {"OneAreaMovedFar", L"a b c d", L"b c d a", {L">a"}},
     {"AdjacentSwapIsOneMove", L"a b", L"b a", {L">b"}},
     {"ReversedIsAllButOne", L"a b c d", L"d c b a", {L">d", L">c", L">b"}},
+    // Of the runs as long, the one that keeps an area in its place: no "moved from 2 to 2".
+    {"ReversedThreeKeepTheMiddle", L"a b c", L"c b a", {L">c", L">a"}},
+    {"TwoSwappedAroundOneInPlace", L"a b c d e", L"a d c b e", {L">d", L">b"}},
     {"MovedAndTurnedOff", L"a b c", L"c! a b", {L">c", L"off c"}},
     {"FolderNamedTwicePairsInOrder", L"a x a b", L"a b a", {L">b", L"-x"}},
     {"AllNew", L"a", L"b", {L"+b", L"-a"}},

@@ -87,8 +87,8 @@ TEST(Check, NotesAreNoProblems) {
     const CheckReport report =
         CheckSceneryLibrary(SystemFileSystem(), fixture.sim.Path(), fixture.Library());
     const std::vector<std::wstring> notes = {
-        L"Note: library.cbi starts with a UTF-8 byte-order mark, which stays at the start of "
-        L"scenery.cfg; FS9 reads the text as ANSI",
+        L"Note: library.cbi is UTF-8 text; it is read, and installed, as its ANSI form, which FS9 "
+        L"reads",
         L"Note: 332 areas are active; FS9 is reported to load at most 331 layers and then to "
         L"ignore their order, loading for certain only the areas marked Required=TRUE"};
     EXPECT_EQ(report.notes, notes);
@@ -115,8 +115,8 @@ TEST(Check, LineEndsOfCrAloneAreAProblem) {
         CheckSceneryLibrary(SystemFileSystem(), fixture.sim.Path(), fixture.Library());
     EXPECT_EQ(report.fileProblems,
               std::vector<std::wstring>{
-                  L"library.cbi has line ends of CR alone (old Mac text), which FS9 reads as one "
-                  L"long line; save it with Windows line ends (CR LF)"});
+                  L"library.cbi has line ends of CR alone (old Mac text) in line 1, which FS9 "
+                  L"reads as one long line; save it with Windows line ends (CR LF)"});
 }
 
 TEST(Check, AMissingLibraryIsAnError) {

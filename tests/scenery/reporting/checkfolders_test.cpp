@@ -65,7 +65,8 @@ TEST(CheckFolders, LooksIntoEachFolderOnceAndListsAParentOnlyWhereThatFails) {
     std::copy_if(files.calls.begin(), files.calls.end(), std::back_inserter(asked),
                  [](const std::string& call) { return !call.starts_with("Read"); });
     const std::vector<std::string> expected = {
-        "OpenForReading library.cbi",
+        "OpenForReading library.cbi", // its text's form, then the text
+        "OpenForReading library.cbi", "Close library.cbi",
         "GetAttributes scenery", // Alps
         "GetAttributes scenery", // Bare: the parent is listed
         "ListEntries Addon Scenery",
@@ -103,7 +104,7 @@ struct LayerNoteCase {
 
 const LayerNoteCase kLayerNoteCases[] = {
     {"InstalledInOrder", L"scenery.cfg",
-     "[Area.001]\r\nLayer=1\r\n[Area.002]\r\nLayer=2\r\n[Area.003]\r\n", L""},
+     "[Area.001]\r\nLayer=1\r\n[Area.002]\r\nLayer=2\r\n[Area.003]\r\nLayer=3\r\n", L""},
     {"LibraryWithoutLayers", L"Europe.cbi", "[Area.005]\r\n[Area.002]\r\n", L""},
     // As FS9's Scenery Library leaves scenery.cfg after a move: the file's order is not the one
     // FS9 loads.
@@ -114,7 +115,8 @@ const LayerNoteCase kLayerNoteCases[] = {
     {"LibraryWithLayersOutOfOrder", L"Europe.cbi",
      "[Area.001]\r\nLayer=1\r\n[Area.002]\r\nLayer=7\r\n[Area.003]\r\nLayer=3\r\n",
      L"Note: the Layer= values of Europe.cbi order its areas otherwise than the file does; "
-     L"install numbers them in file order, which is the library's priority"},
+     L"install refuses it, as it would change their priority: 'order Europe.cbi' puts the file "
+     L"in Layer= order, and install --force numbers them in file order"},
 };
 
 class LayerNoteCases : public testing::TestWithParam<LayerNoteCase> {};
@@ -130,5 +132,37 @@ TEST_P(LayerNoteCases, NoteALayerOrderOtherThanTheFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, LayerNoteCases, testing::ValuesIn(kLayerNoteCases), RowName);
+
+// In the files FS9 loads by Layer=, what leaves its order uncertain is a problem; in a library,
+// whose Layer= values install sets, it is none.
+TEST(CheckLayers, WhatLeavesFs9sOrderUncertainInTheFilesItLoads) {
+    const std::string text = "[Area.001]\r\nTitle=A\r\nLocal=A\r\nLayer=1\r\n"
+                             "[Area.002]\r\nTitle=B\r\nLocal=B\r\n"
+                             "[Area.003]\r\nTitle=C\r\nLocal=C\r\nLayer=top\r\n"
+                             "[Area.004]\r\nTitle=D\r\nLocal=D\r\nLayer=1\r\n"
+                             "[Area.02]\r\nTitle=E\r\nLocal=E\r\nLayer=5\r\n";
+    for (const wchar_t* name : {L"scenery.cfg", L"SCENERY.OLD", L"NewScenery.cfg", L"Europe.cbi"}) {
+        MemoryFileSystem files;
+        for (const char* folder : {"A", "B", "C", "D", "E"})
+            files.AddFolder(kSim + L"\\" + FromUtf8(folder) + L"\\scenery");
+        const std::wstring path = files.AddFile(kSim + L"\\" + name, text);
+        std::vector<std::wstring> problems;
+        for (const AreaProblem& problem : CheckSceneryLibrary(files, kSim, path).problems)
+            problems.push_back(DescribeProblem(problem));
+        if (std::wstring_view(name) == L"Europe.cbi") {
+            EXPECT_EQ(problems, std::vector<std::wstring>{});
+            continue;
+        }
+        EXPECT_EQ(problems,
+                  (std::vector<std::wstring>{
+                      L"[Area.002] \"B\": no Layer= line, so its place in FS9's order is uncertain",
+                      L"[Area.003] \"C\": Layer=top is no number",
+                      L"[Area.004] \"D\": Layer=1 is the same as in [Area.001], so FS9's order of "
+                      L"the two is uncertain",
+                      L"[Area.02] \"E\": the header of an earlier area too, so FS9 may take the "
+                      L"two for one"}))
+            << name;
+    }
+}
 
 } // namespace

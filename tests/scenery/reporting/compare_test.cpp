@@ -159,6 +159,10 @@ std::vector<std::wstring> AddedLines(std::initializer_list<int> numbers) {
     return lines;
 }
 
+const std::wstring kTwoShareALayer = L"Note: scenery.cfg has 2 areas whose Layer= another area "
+                                     L"has too; FS9's order of them is uncertain ('check' lists "
+                                     L"them)";
+
 const StatusCase kStatusCases[] = {
     {"Installed",
      Installed(kEurope),
@@ -168,13 +172,17 @@ const StatusCase kStatusCases[] = {
      Installed(kEurope) + "[Area.005]\r\nTitle=Bergen\r\nLocal=Addon Scenery\\ENBR\r\n",
      "x",
      {L"scenery.cfg: no library; closest is Europe.cbi (scenery.cfg adds 1 area, lacks 0):",
-      L"  + \"Bergen\" (Addon Scenery\\ENBR)", L"scenery.old: no library"}},
+      L"  + \"Bergen\" (Addon Scenery\\ENBR)",
+      L"Note: scenery.cfg has 1 area without a Layer= number; FS9's order of them is uncertain "
+      L"('check' lists them)",
+      L"scenery.old: no library"}},
     {"AddedAreasInLayerOrder", Installed(kEurope) + Appended(5, 2), "",
      [] {
          std::vector<std::wstring> lines = {L"scenery.cfg: no library; closest is Europe.cbi "
                                             L"(scenery.cfg adds 2 areas, lacks 0):"};
          for (const std::wstring& line : AddedLines({6, 5}))
              lines.push_back(line);
+         lines.push_back(kTwoShareALayer);
          lines.push_back(L"scenery.old: none");
          return lines;
      }()},
@@ -186,6 +194,7 @@ const StatusCase kStatusCases[] = {
          for (const std::wstring& line : AddedLines({16, 5, 6, 7, 8, 9, 10, 11, 12, 13}))
              lines.push_back(line);
          lines.push_back(L"  and 2 more ('diff Europe.cbi' lists them all)");
+         lines.push_back(kTwoShareALayer);
          lines.push_back(L"scenery.old: none");
          return lines;
      }()},

@@ -45,8 +45,9 @@ bool StartsWithAny(std::string_view call, std::initializer_list<std::string_view
 
 // The replacement's messages until scenery.old is in place, by the call that fails: the backup
 // copy's own texts. "" for a call whose failure is no error: a scenery.cfg that cannot be seen is
-// missing, a scenery.old that cannot be seen is created afresh, and a leftover temporary file that
-// cannot be listed or deleted stays.
+// missing, a scenery.old that cannot be seen is created afresh, a leftover temporary file that
+// cannot be listed or deleted stays, and a library that cannot be looked into before the backup is
+// read again after it.
 struct BackupMessage {
     const char* call;
     const char* message;
@@ -54,6 +55,9 @@ struct BackupMessage {
 const BackupMessage kBackupMessages[] = {
     {"GetAttributes", ""},
     {"ListFiles", ""},
+    {"OpenForReading library.cbi", ""},
+    {"Read library.cbi", ""},
+    {"Close library.cbi", ""},
     {"Delete", ""},
     {"OpenForReading scenery.cfg", "Cannot open file {folder}\\scenery.cfg"},
     {"CreateNew scenery.old", "Cannot create file {folder}\\scenery.old"},

@@ -20,7 +20,8 @@ namespace {
 
 const std::string kOldConfig = "[Area.001]\r\nTitle=Default Terrain\r\nLayer=1\r\n";
 const std::string kPreviousBackup = "an older backup\r\n";
-const std::string kLibrary = "[Area.012]\nTitle=Addon Airport\nLayer=12\n"
+// Numbered otherwise than install numbers it, its Layer= values in its file order.
+const std::string kLibrary = "[Area.012]\nTitle=Addon Airport\nLayer=2\n"
                              "[Area.003]\nTitle=Default Terrain\nLayer=3\n";
 const std::string kNewConfig = "[Area.001]\r\nTitle=Addon Airport\r\nLayer=1\r\n"
                                "[Area.002]\r\nTitle=Default Terrain\r\nLayer=2\r\n";
@@ -109,8 +110,8 @@ const Refusal kRefusals[] = {
          WriteFileBytes(sim.Library(), "[Area.001]\rTitle=A\r[Area.002]\rTitle=B\r");
      },
      L"library.cbi",
-     "library.cbi has line ends of CR alone (old Mac text), which FS9 reads as one long line; "
-     "save it with Windows line ends (CR LF)"},
+     "library.cbi has line ends of CR alone (old Mac text) in line 1, which FS9 reads as one long "
+     "line; save it with Windows line ends (CR LF)"},
     {"ReadOnlySceneryCfg", [](Simulator& sim) { SetReadOnly(sim.Config()); }, L"library.cbi",
      "Cannot replace {folder}\\scenery.cfg: " + kReadOnly},
     {"SceneryCfgHeldForReading", [](Simulator& sim) { sim.Hold(sim.Config(), FILE_SHARE_READ); },

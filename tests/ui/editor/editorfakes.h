@@ -20,6 +20,7 @@ public:
     std::deque<bool> switchAnswers;
     std::deque<bool> activeAnswers;
     std::deque<GuardAnswer> guardAnswers;
+    std::deque<LayerOrderAnswer> layerOrderAnswers;
     std::deque<std::optional<std::wstring>> libraryNames;
     std::deque<bool> replaceAnswers;
     std::deque<std::optional<std::size_t>> libraryPicks;
@@ -65,6 +66,10 @@ public:
         guardAreas = areas;
         guardFor = what;
         return Next(guardAnswers, "guard dialog");
+    }
+    LayerOrderAnswer AskLayerOrder(const std::wstring& text) override {
+        questions.push_back(text);
+        return Next(layerOrderAnswers, "layer order question");
     }
     std::optional<std::wstring> AskLibraryName(const std::wstring&) override {
         return Next(libraryNames, "library name");

@@ -54,7 +54,7 @@ TEST(EditorOperationsTest, AHeldFileIsNamedWithTheProgramThatHoldsItOrAnotherPro
         ASSERT_EQ(heldConfig.OpenForReading(config), 0u);
         asked.clear();
         const std::string installing =
-            ErrorOf([&] { operations.install(kFolder, other, false, false); });
+            ErrorOf([&] { operations.install(kFolder, other, false, false, false); });
         EXPECT_NE(installing.find("scenery.cfg: I/O error 32: " + each.says), std::string::npos)
             << installing;
         EXPECT_EQ(asked.front(), config) << "the file the message names is asked first";

@@ -46,8 +46,6 @@ const std::string kParisOff = Area(3, "Paris", "Addon Scenery\\Paris", false);
 const std::string kChicago = Area(2, "Chicago", "Addon Scenery\\Chicago");
 // As an add-on installer leaves it in scenery.cfg, and as a library takes it in after Paris.
 const std::string kRomeInstalled = Area(9, "Rome", "Addon Scenery\\Rome", true, 9);
-// An added area ends with a blank line, as the library's others do.
-const std::string kRomeAdded = Area(4, "Rome", "Addon Scenery\\Rome");
 
 const std::string kEuropeText = kHead + kWorld + kAlps + kParis;
 const std::string kAmericaText = kHead + kWorld + kChicago;
@@ -265,6 +263,44 @@ TEST_F(EditorTest, SceneryCfgListsByLayerAndMarksWhatNoLibraryHolds) {
                      false}));
 }
 
+// What leaves FS9's order uncertain, as check finds it: a Layer= another area has too, one that is
+// no number, none at all. Such an area ranks by its place in the file.
+TEST_F(EditorTest, SceneryCfgMarksLayerValuesThatLeaveFs9sOrderUncertain) {
+    files.AddFile(kConfig, Library({Area(1, "World", "Scenery\\World", false, 3),
+                                    Area(2, "Alps", "Addon Scenery\\Alps", true, 3),
+                                    "[Area.003]\r\nTitle=Paris\r\nLocal=Addon Scenery\\Paris\r\n"
+                                    "Layer=top\r\n\r\n",
+                                    "[Area.004]\r\nTitle=Rome\r\nLocal=Addon Scenery\\Rome\r\n"}));
+    Open();
+    EXPECT_EQ(ShownBy(*editor).rows,
+              (std::vector<AreaRow>{
+                  {true, 1, L"Rome", L"Addon Scenery\\Rome", AreaProblemKind::NoLibraryHolds},
+                  {true, 2, L"Paris", L"Addon Scenery\\Paris", AreaProblemKind::LayerNoNumber},
+                  {true, 3, L"Alps", L"Addon Scenery\\Alps", AreaProblemKind::SameLayer},
+                  {false, 4, L"World", L"Scenery\\World", AreaProblemKind::SameLayer}}));
+    // The same file as a library: its Layer= values are install's to set.
+    files.AddFile(kAmerica, files.Bytes(kConfig));
+    editor->SelectFile(kAmericaIndex);
+    for (std::size_t row = 0; row < editor->RowCount(); ++row)
+        EXPECT_EQ(editor->Row(row).problem, AreaProblemKind::None) << row;
+}
+
+// A library an editor saved as UTF-8 is shown as its ANSI text, and saved as UTF-8 again.
+TEST_F(EditorTest, AUtf8LibraryIsShownAsAnsiAndStaysUtf8) {
+    const std::string zurich = "[Area.002]\r\nTitle=LSZH Z\xc3\xbcrich\r\nLocal=Addon "
+                               "Scenery\\Alps\r\nLayer=2\r\nActive=TRUE\r\n";
+    files.AddFile(kAmerica, "\xef\xbb\xbf" + kHead + kWorld + zurich);
+    OpenOn(kAmericaIndex);
+    ASSERT_EQ(editor->RowCount(), 2u);
+    EXPECT_EQ(editor->Row(0).title, L"LSZH Z\u00fcrich");
+    editor->ToggleActive({0});
+    editor->Save();
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+    std::string off = zurich;
+    off.replace(off.find("TRUE"), 4, "FALSE");
+    EXPECT_EQ(files.Bytes(kAmerica), "\xef\xbb\xbf" + kHead + kWorld + off);
+}
+
 TEST_F(EditorTest, TheFilterNarrowsByTitleOrFolderInAnyCase) {
     OpenOn(kEuropeIndex).SetFilter(L"PAR");
     EXPECT_EQ(Titles(), std::vector<std::wstring>{L"Paris"});
@@ -282,7 +318,8 @@ struct EditCase {
     std::string expected;
 };
 
-// The rows of Europe.cbi, top first: 0 Paris, 1 Alps, 2 World (off).
+// The rows of Europe.cbi, top first: 0 Paris, 1 Alps, 2 World (off). A move keeps the Layer=
+// values in file order.
 const EditCase kEditCases[] = {
     {"ToggleTurnsActiveRowsOff",
      [](EditorState& e) {
@@ -295,28 +332,37 @@ const EditCase kEditCases[] = {
      },
      Library({kWorldOn, kAlps, kParis})},
     {"MoveUpPassesTheRowAbove", [](EditorState& e) { e.MoveUp({1}); },
-     Library({kWorld, kParis, kAlps})},
+     Library({kWorld, kParis, Area(2, "Alps", "Addon Scenery\\Alps", true, 4)})},
     {"MoveDownPassesTheRowBelow", [](EditorState& e) { e.MoveDown({1}); },
-     Library({kAlps, kWorld, kParis})},
+     Library({kAlps, Area(1, "World", "Scenery\\World", false, 3),
+              Area(3, "Paris", "Addon Scenery\\Paris", true, 4)})},
     {"TwoRowsMoveUpTogether",
      [](EditorState& e) {
          e.MoveUp({1, 2});
      },
-     Library({kParis, kWorld, kAlps})},
+     Library({Area(3, "Paris", "Addon Scenery\\Paris", true, 1),
+              Area(1, "World", "Scenery\\World", false, 2),
+              Area(2, "Alps", "Addon Scenery\\Alps", true, 3)})},
     {"MoveUpKeepsTheTopRowThere",
      [](EditorState& e) {
          e.MoveUp({0, 2});
      },
-     Library({kAlps, kWorld, kParis})},
-    {"DropAtTheTop", [](EditorState& e) { e.MoveTo({2}, 0); }, Library({kAlps, kParis, kWorld})},
-    {"DropAtTheBottom", [](EditorState& e) { e.MoveTo({0}, 3); }, Library({kParis, kWorld, kAlps})},
+     Library({kAlps, Area(1, "World", "Scenery\\World", false, 3),
+              Area(3, "Paris", "Addon Scenery\\Paris", true, 4)})},
+    {"DropAtTheTop", [](EditorState& e) { e.MoveTo({2}, 0); },
+     Library({kAlps, kParis, Area(1, "World", "Scenery\\World", false, 4)})},
+    {"DropAtTheBottom", [](EditorState& e) { e.MoveTo({0}, 3); },
+     Library({Area(3, "Paris", "Addon Scenery\\Paris", true, 1),
+              Area(1, "World", "Scenery\\World", false, 2),
+              Area(2, "Alps", "Addon Scenery\\Alps", true, 3)})},
     {"DropInPlaceChangesNothing", [](EditorState& e) { e.MoveTo({1}, 1); }, kEuropeText},
     {"MoveUnderAFilterPassesShownRowsOnly",
      [](EditorState& e) {
          e.SetFilter(L"l"); // Alps, World
          e.MoveUp({1});
      },
-     Library({kAlps, kWorld, kParis})},
+     Library({kAlps, Area(1, "World", "Scenery\\World", false, 3),
+              Area(3, "Paris", "Addon Scenery\\Paris", true, 4)})},
     {"RemoveDropsTheSections",
      [](EditorState& e) {
          e.Remove({0, 2});
@@ -342,7 +388,8 @@ const EditCase kEditCases[] = {
          e.MoveUp({1}); // so that the picker's list follows the edits, not the file
          e.AddAreas();
      },
-     Library({kWorld, kParis, kAlps, kRomeAdded})},
+     Library({kWorld, kParis, Area(2, "Alps", "Addon Scenery\\Alps", true, 4),
+              Area(4, "Rome", "Addon Scenery\\Rome", true, 5)})},
 };
 
 class Edits : public EditorTest, public testing::WithParamInterface<EditCase> {};
@@ -601,6 +648,48 @@ TEST_P(Guard, ListsTheAreasAndDoesWhatThePlayerChose) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, Guard, testing::ValuesIn(kGuardCases), RowName);
+
+// America.cbi copied from a scenery.cfg in which FS9's Scenery Library put Chicago below World.
+const std::string kAmericaCopy = Library({Area(1, "World", "Scenery\\World", false, 2),
+                                          Area(2, "Chicago", "Addon Scenery\\Chicago", true, 1)});
+
+struct LayerOrderCase {
+    const char* name;
+    LayerOrderAnswer answer;
+    std::string library; // America.cbi afterwards
+    std::string config;  // scenery.cfg afterwards
+};
+
+const LayerOrderCase kLayerOrderCases[] = {
+    {"PutItInLayerOrder", LayerOrderAnswer::PutInLayerOrder,
+     Library({Area(2, "Chicago", "Addon Scenery\\Chicago", true, 1),
+              Area(1, "World", "Scenery\\World", false, 2)}),
+     Library({Area(1, "Chicago", "Addon Scenery\\Chicago", true, 1),
+              Area(2, "World", "Scenery\\World", false, 2)})},
+    {"InstallInFileOrder", LayerOrderAnswer::InstallInFileOrder, kAmericaCopy,
+     Library({Area(1, "World", "Scenery\\World", false, 1),
+              Area(2, "Chicago", "Addon Scenery\\Chicago", true, 2)})},
+    {"Cancel", LayerOrderAnswer::Cancel, kAmericaCopy, kEuropeText},
+};
+
+class LayerOrderQuestion : public EditorTest, public testing::WithParamInterface<LayerOrderCase> {};
+
+TEST_P(LayerOrderQuestion, InstallAsksAndDoesWhatThePlayerChose) {
+    files.AddFile(kConfig, kEuropeText);
+    files.AddFile(kAmerica, kAmericaCopy);
+    desktop.layerOrderAnswers = {GetParam().answer};
+    OpenOn(kAmericaIndex).Install();
+    EXPECT_EQ(desktop.questions,
+              std::vector<std::wstring>{
+                  L"The Layer= values of America.cbi order its areas otherwise than the file does, "
+                  L"as in a copy of scenery.cfg. Installing it in file order would change the "
+                  L"priority of 2 areas."});
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+    EXPECT_EQ(files.Bytes(kAmerica), GetParam().library);
+    EXPECT_EQ(files.Bytes(kConfig), GetParam().config);
+}
+
+INSTANTIATE_TEST_SUITE_P(, LayerOrderQuestion, testing::ValuesIn(kLayerOrderCases), RowName);
 
 TEST_F(EditorTest, InstallSwitchesAndShowsTheNewState) {
     files.AddFile(kConfig, kEuropeText);

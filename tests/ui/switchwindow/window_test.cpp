@@ -10,7 +10,11 @@
 #include <cstdlib>
 
 #include "base/knownpaths.h"
+#include "base/text.h"
+#include "base/widetext.h"
 #include "fakes.h"
+#include "scenery/format/document.h"
+#include "scenery/switching/install.h"
 #include "support/cbthook.h"
 #include "support/namedrows.h"
 #include "support/tempfolder.h"
@@ -346,6 +350,81 @@ TEST_F(Form1WindowTest, GoInstallsTheSelectedLibrary) {
     EXPECT_EQ(Text(Control(kDirectoryEdit1Id)), other.Path());
     EXPECT_FALSE(IsWindowEnabled(Control(kButton1Id)));
 }
+
+// Odd files through GO!!!, and through install and the document as the console program and the
+// editor read them, on real files: one answer for the same bytes. A file whose areas would be
+// installed hidden or garbled is refused before any file changes.
+struct OddFile {
+    const char* name;
+    std::string bytes;
+    std::string installed; // scenery.cfg afterwards, or empty for a refusal
+    std::wstring refusal;
+};
+
+const std::string kTwoAreas = "[Area.001]\r\nTitle=Alpha\r\nLayer=1\r\n"
+                              "[Area.002]\r\nTitle=Z\xfcrich\r\nLayer=2\r\n";
+
+const OddFile kOddFiles[] = {
+    {"Utf8WithItsMark",
+     "\xef\xbb\xbf[Area.001]\r\nTitle=Alpha\r\nLayer=1\r\n[Area.002]\r\nTitle=Z\xc3\xbcrich\r\n"
+     "Layer=2\r\n",
+     kTwoAreas, L""},
+    {"Utf8WithoutMark",
+     "[Area.001]\r\nTitle=Alpha\r\nLayer=1\r\n[Area.002]\r\nTitle=Z\xc3\xbcrich\r\nLayer=2\r\n",
+     kTwoAreas, L""},
+    {"MixedLineEnds", "[Area.001]\r\nTitle=Alpha\r\nLayer=1\r[Area.002]\rTitle=B\r\n", "",
+     L"odd.cbi has line ends of CR alone (old Mac text) in line 3, which FS9 reads as one long "
+     L"line; save it with Windows line ends (CR LF)"},
+    {"Nul", std::string("[Area.001]\r\nTitle=A\0\r\n", 22), "",
+     L"odd.cbi is no text file: it holds NUL bytes."},
+    {"CtrlZ", "[Area.001]\r\nTitle=A\r\n\x1a[Area.002]\r\nTitle=B\r\n", "",
+     L"odd.cbi has an end-of-file mark (Ctrl-Z) in line 3, inside area 1: 1 area after it would "
+     L"be lost; remove the mark in a text editor."},
+    {"Utf16", std::string("\xff\xfe[\0A\0r\0e\0a\0", 12), "",
+     L"odd.cbi is saved as Unicode (UTF-16); save it as ANSI text."},
+    {"HeaderInLowerCase", "[area.7]\nTitle=Alpha\nlayer=7\n",
+     "[Area.001]\r\nTitle=Alpha\r\nLayer=1\r\n", L""},
+};
+
+class OddFilesThroughGo : public Form1WindowTest, public testing::WithParamInterface<OddFile> {};
+
+TEST_P(OddFilesThroughGo, GiveTheAnswerOfTheOtherReaders) {
+    const OddFile& odd = GetParam();
+    WriteFileBytes(simulator / L"odd.cbi", odd.bytes);
+    Open();
+    ASSERT_EQ(ListItems(), (std::vector<std::wstring>{L"A.CBI", L"b.cbi", L"odd.cbi"}));
+    Select(2);
+    Click(Control(kButton1Id));
+    if (odd.refusal.empty()) {
+        EXPECT_EQ(Text(Control(kLabel1Id)), kDoneText);
+        EXPECT_EQ(ReadFileBytes(simulator / L"scenery.cfg"), odd.installed);
+        EXPECT_TRUE(desktop.script.applicationErrors.empty());
+    } else {
+        EXPECT_EQ(desktop.script.applicationErrors, std::vector<std::wstring>{odd.refusal});
+        EXPECT_TRUE(IsWindowEnabled(Control(kButton1Id)));
+        EXPECT_EQ(ReadFileBytes(simulator / L"scenery.cfg"), kLiveConfiguration);
+        EXPECT_FALSE(simulator.Names().contains(L"scenery.old")) << "no backup before a refusal";
+    }
+
+    // install, as the console program and the editor run it, in a copy of the folder as it was.
+    TempFolder copy{L"ui-window-odd"};
+    WriteFileBytes(copy / L"scenery.cfg", kLiveConfiguration);
+    WriteFileBytes(copy / L"odd.cbi", odd.bytes);
+    const std::string error = [&]() -> std::string {
+        try {
+            InstallSceneryLibrary(SystemFileSystem(), copy.Path(), copy / L"odd.cbi", true);
+            LibraryDocument(ReadFileBytes(copy / L"odd.cbi"), L"odd.cbi");
+        } catch (const Error& e) {
+            return e.what();
+        }
+        return "";
+    }();
+    EXPECT_EQ(error.empty() ? ReadFileBytes(copy / L"scenery.cfg")
+                            : ToUtf8(ErrorBoxText(FromUtf8(error))),
+              odd.refusal.empty() ? odd.installed : ToUtf8(odd.refusal));
+}
+
+INSTANTIATE_TEST_SUITE_P(, OddFilesThroughGo, testing::ValuesIn(kOddFiles), RowName);
 
 // The keys that press the focused button.
 struct KeyCase {
