@@ -332,30 +332,11 @@ void EditorWindow::OpenMap() {
 void EditorWindow::ShowMap() {
     if (!map_ || !map_->Visible())
         return;
-    // All the file's active areas, whatever the filter shows: which copy wins depends on them all.
-    // Without a way to read them, the map has no airports and needs none.
-    if (!readAirports_) {
-        // What the scan read, worked out from memory after each edit.
-        if (mapContents_ != contentsRevision_) {
-            mapContents_ = contentsRevision_;
-            map_->SetAirports(state_.MapAirports());
-        }
-        ShowMapSelection();
-        return;
-    }
-    std::vector<AreaRow> areas = state_.ActiveAreas();
-    if (state_.Folder() != mapFolder_ || areas != mapAreas_) {
-        mapFolder_ = state_.Folder();
-        mapAreas_ = std::move(areas);
-        std::vector<MapAirport> airports;
-        try {
-            if (readAirports_ && !mapAreas_.empty())
-                airports = readAirports_(mapFolder_, mapAreas_);
-        } catch (...) {
-            // Said once; the map shows the land alone until the areas change.
-            ShowEscapedError();
-        }
-        map_->SetAirports(std::move(airports));
+    // What the scan read, worked out from memory after each edit: set again only when the answers
+    // changed, as the map redraws its dots from scratch.
+    if (mapContents_ != contentsRevision_) {
+        mapContents_ = contentsRevision_;
+        map_->SetAirports(state_.MapAirports());
     }
     ShowMapSelection();
 }

@@ -190,10 +190,6 @@ AreaRow EditorState::Row(std::size_t row) const {
     return view->Row(row);
 }
 
-std::vector<AreaRow> EditorState::ActiveAreas() const {
-    return session_->fileView ? session_->fileView->ActiveAreas() : std::vector<AreaRow>();
-}
-
 const std::wstring& EditorState::Filter() const {
     return session_->filter;
 }

@@ -81,12 +81,6 @@ struct EditorOperations {
     std::function<void(const std::wstring& folder, std::size_t entry, bool dropUnsavedAreas,
                        bool evenWhileNewSceneryWaits)>
         restoreHistory;
-    // For the map: the airports in `folder` of the active `areas` (the top, highest priority,
-    // first) with the copy of each that FS9 shows, each airport's area given as its priority.
-    // Unset while the editor cannot read what the areas hold: the map shows the land alone.
-    std::function<std::vector<MapAirport>(const std::wstring& folder,
-                                          const std::vector<AreaRow>& areas)>
-        readAirports;
 };
 
 // The programs holding a file open, by their names (ProgramsHoldingFile).
@@ -343,8 +337,6 @@ public:
     // The area list, for a list view that asks for its visible rows: each row in constant time.
     std::size_t RowCount() const;
     AreaRow Row(std::size_t row) const;
-    // The shown file's active areas, the top first, whatever the filter hides: what FS9 loads.
-    std::vector<AreaRow> ActiveAreas() const;
     const std::wstring& Filter() const;
     EditorFooter Footer() const;
     // The row that shows the area of priority `priority`, or no value when the filter hides it.

@@ -143,8 +143,6 @@ private:
     void ShowEscapedError() noexcept;
 
     EditorDesktop& desktop_;
-    // Kept before the operations go to the state: the map asks it.
-    decltype(EditorOperations::readAirports) readAirports_;
     EditorState state_;
     HWND window_ = nullptr;
     HWND lastFocus_ = nullptr;
@@ -190,10 +188,7 @@ private:
     static constexpr UINT kShowMapSelectionMessage = WM_APP + 3;
     std::unique_ptr<MapWindow> map_;
     bool mapSelectionPosted_ = false;
-    // What the map's airports were read for, so that it reads them only when these change.
-    std::wstring mapFolder_;
-    std::vector<AreaRow> mapAreas_;
-    unsigned mapContents_ = ~0u;
+    unsigned mapContents_ = ~0u; // the contentsRevision_ the map's airports come from
 
     // The scan of the scenery folders, on its own thread; its mail wakes the window.
     static constexpr UINT kScanMailMessage = WM_APP + 2;

@@ -117,8 +117,8 @@ HFONT CreateMessageFont(unsigned dpi) {
 
 EditorWindow::EditorWindow(HINSTANCE instance, EditorDesktop& desktop, EditorOperations operations,
                            FileSystem& files)
-    : desktop_(desktop), readAirports_(operations.readAirports),
-      state_(desktop, std::move(operations), files, [this] { BeforeDialog(); }), files_(files) {
+    : desktop_(desktop), state_(desktop, std::move(operations), files, [this] { BeforeDialog(); }),
+      files_(files) {
     // The scan's progress bar, which the program's start does not register.
     INITCOMMONCONTROLSEX progress{sizeof progress, ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&progress);

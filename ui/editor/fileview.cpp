@@ -165,14 +165,3 @@ AreaRow FileView::Row(std::size_t row) const {
     return {document.IsActive(area), std::size_t(rows[row]) + 1, FromAnsi(document.Title(area)),
             FromAnsi(document.Local(area)), problems[area]};
 }
-
-std::vector<AreaRow> FileView::ActiveAreas() const {
-    std::vector<AreaRow> areas;
-    for (std::size_t position = 0; position < order.size(); ++position) {
-        const std::size_t area = order[position];
-        if (document.IsActive(area))
-            areas.push_back({true, position + 1, FromAnsi(document.Title(area)),
-                             FromAnsi(document.Local(area)), problems[area]});
-    }
-    return areas;
-}

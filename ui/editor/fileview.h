@@ -47,6 +47,4 @@ struct FileView {
     // The whole list, top first, as areas.
     std::vector<std::size_t> ListOrder() const { return {order.begin(), order.end()}; }
     AreaRow Row(std::size_t row) const;
-    // The active areas as rows, top first, whatever the filter hides.
-    std::vector<AreaRow> ActiveAreas() const;
 };

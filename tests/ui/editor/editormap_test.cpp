@@ -1,6 +1,6 @@
-// The map opened from the library editor under Wine, on real files: it shows the shown library's
-// active areas' airports, a click on a dot selects that area in the list, and the list's
-// selection and edits show on the map at once. Needs a display.
+// The map opened from the library editor under Wine, on real files: it shows the airports the
+// scan found in the shown library's active areas, a click on a dot selects that area in the list,
+// and the list's selection and edits show on the map at once. Needs a display.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -8,11 +8,12 @@
 #include <objbase.h>
 
 #include <algorithm>
-#include <map>
+#include <filesystem>
 #include <optional>
 
 #include "base/filesystem.h"
 #include "editorfakes.h"
+#include "support/bglwriter.h"
 #include "support/tempfolder.h"
 #include "support/workingdirectory.h"
 #include "ui/editor/editorwindow.h"
@@ -28,39 +29,8 @@ const std::string kLibrary = "[General]\r\nTitle=FS9 World Scenery\r\n\r\n"
                              "[Area.003]\r\nTitle=UK Heathrow\r\nLocal=Addon Scenery\\EGLL\r\n"
                              "Layer=3\r\nActive=TRUE\r\n";
 
-struct Place {
-    double latitude, longitude;
-};
-const std::map<std::wstring, Place> kPlaces{
-    {L"EGLL", {51.47, -0.45}}, {L"EGKK", {51.15, -0.19}}, {L"LFPG", {49.01, 2.55}}};
-const std::map<std::wstring, std::vector<std::wstring>> kAirportsOfFolder{
-    {L"Scenery\\World", {L"EGLL", L"EGKK", L"LFPG"}},
-    {L"Addon Scenery\\UK", {L"EGLL", L"EGKK"}},
-    {L"Addon Scenery\\EGLL", {L"EGLL"}},
-};
-
-// What the scenery files would say: each airport from the highest area that holds it, with the
-// number of active areas that do.
-std::vector<MapAirport> ReadAirports(const std::vector<AreaRow>& areas) {
-    std::vector<MapAirport> airports;
-    for (const AreaRow& area : areas) {
-        const auto held = kAirportsOfFolder.find(area.folder);
-        if (held == kAirportsOfFolder.end())
-            continue;
-        for (const std::wstring& ident : held->second) {
-            auto known = std::find_if(airports.begin(), airports.end(),
-                                      [&](const MapAirport& a) { return a.ident == ident; });
-            if (known != airports.end()) {
-                ++known->copies;
-                continue;
-            }
-            const Place place = kPlaces.at(ident);
-            airports.push_back(MapAirport{place.latitude, place.longitude, ident, area.priority,
-                                          area.title, false, 1});
-        }
-    }
-    return airports;
-}
+const TestAirport kEgll{"EGLL", 51.47, -0.45, 25}, kEgkk{"EGKK", 51.15, -0.19, 62},
+    kLfpg{"LFPG", 49.01, 2.55, 119};
 
 class EditorMapTest : public testing::Test {
 protected:
@@ -75,13 +45,18 @@ protected:
     void SetUp() override {
         WriteFileBytes(simulator / L"scenery.cfg", kLibrary);
         WriteFileBytes(simulator / L"Europe.cbi", kLibrary);
+        const std::pair<const wchar_t*, std::vector<TestAirport>> held[] = {
+            {L"Scenery\\World", {kEgll, kEgkk, kLfpg}},
+            {L"Addon Scenery\\UK", {kEgll, kEgkk}},
+            {L"Addon Scenery\\EGLL", {kEgll}}};
+        for (const auto& [local, airports] : held) {
+            const std::wstring folder = simulator / (local + std::wstring(L"\\scenery"));
+            std::filesystem::create_directories(std::filesystem::path(folder));
+            WriteFileBytes(folder + L"\\airports.bgl", WriteAirportBgl(airports));
+        }
         EditorOperations operations = FileEditorOperations(SystemFileSystem());
         operations.locateSimulatorFolder = [] {
             return std::wstring();
-        };
-        operations.readAirports = [this](const std::wstring&, const std::vector<AreaRow>& areas) {
-            ++reads;
-            return ReadAirports(areas);
         };
         window.emplace(GetModuleHandleW(nullptr), desktop, std::move(operations),
                        SystemFileSystem());
@@ -97,6 +72,15 @@ protected:
                 DispatchMessageW(&message);
             }
         }
+    }
+
+    // Pumps messages until the scan behind the window has ended.
+    void WaitForScan() {
+        for (int i = 0; i < 1000 && window->Scanning(); ++i) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            Pump();
+        }
+        ASSERT_FALSE(window->Scanning());
     }
 
     HWND Editor() const { return window->Handle(); }
@@ -158,14 +142,15 @@ protected:
     ScriptedEditorDesktop desktop;
     WorkingDirectoryGuard workingDirectory{SystemFileSystem()};
     std::optional<EditorWindow> window;
-    int reads = 0;
 };
 
+// Opened while the scan may still run: the dots come with its answers.
 TEST_F(EditorMapTest, CtrlMOpensTheMapOfTheShownFilesActiveAreas) {
     SelectFile(L"Europe.cbi");
     EXPECT_EQ(window->Map(), nullptr) << "opened only when asked for";
     PressKey(AreaList(), 'M', true);
     ASSERT_NE(window->Map(), nullptr);
+    WaitForScan();
     const HWND map = window->Map()->Handle();
     EXPECT_TRUE(IsWindowVisible(map));
     EXPECT_EQ(GetWindow(map, GW_OWNER), Editor());
@@ -175,16 +160,16 @@ TEST_F(EditorMapTest, CtrlMOpensTheMapOfTheShownFilesActiveAreas) {
     EXPECT_EQ(Airport(L"EGKK").areaTitle, L"UK Airports");
     EXPECT_EQ(Airport(L"LFPG").copies, 1u);
 
-    // The map's own keys stay its own: Home there is no key of the list's.
+    // The map's own keys stay its own: + there zooms the map.
     PostMessageW(map, WM_KEYDOWN, VK_ADD, 1);
     Pump();
     EXPECT_EQ(window->Map()->Map().ZoomLevel(), 2);
-    EXPECT_EQ(reads, 1) << "read once, not at each repaint";
     EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
 }
 
 TEST_F(EditorMapTest, ClickingADotSelectsItsAreaAndTheSelectionShowsOnTheMap) {
     SelectFile(L"Europe.cbi");
+    WaitForScan();
     SendMessageW(Editor(), WM_COMMAND, MAKEWPARAM(kMapButtonId, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(Editor(), kMapButtonId)));
     Pump();
@@ -218,15 +203,18 @@ TEST_F(EditorMapTest, ClickingADotSelectsItsAreaAndTheSelectionShowsOnTheMap) {
     EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
 }
 
-// Turning off the area whose copy shows: the next one down shows, on the map at once.
+// Turning off the area whose copy shows: the next one down shows, on the map at once, without a
+// rescan.
 TEST_F(EditorMapTest, TurningAnAreaOffChangesTheWinnerOnTheMap) {
     SelectFile(L"Europe.cbi");
+    WaitForScan();
     PressKey(AreaList(), 'M', true);
     ASSERT_NE(window->Map(), nullptr);
     SetFocus(AreaList());
     ListView_SetItemState(AreaList(), 0, LVIS_SELECTED | LVIS_FOCUSED,
                           LVIS_SELECTED | LVIS_FOCUSED);
     PressKey(AreaList(), VK_SPACE);
+    EXPECT_FALSE(window->Scanning()) << "worked out from what the scan read";
     EXPECT_EQ(Airport(L"EGLL").areaTitle, L"UK Airports");
     EXPECT_EQ(Airport(L"EGLL").copies, 2u);
     PressKey(AreaList(), 'Z', true);

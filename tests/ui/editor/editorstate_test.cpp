@@ -308,10 +308,6 @@ TEST_F(EditorTest, TheFilterNarrowsByTitleOrFolderInAnyCase) {
     EXPECT_EQ(ShownBy(*editor).rows,
               (std::vector<AreaRow>{{false, 3, L"World", L"Scenery\\World"}}));
     EXPECT_EQ(editor->Footer().Text(), L"1 of 3 areas shown, 2 active of FS9's 331, 0 problems");
-    // What FS9 loads, for the map, is every active area whatever the filter shows.
-    EXPECT_EQ(editor->ActiveAreas(),
-              (std::vector<AreaRow>{{true, 1, L"Paris", L"Addon Scenery\\Paris"},
-                                    {true, 2, L"Alps", L"Addon Scenery\\Alps"}}));
 }
 
 // --- Edits on a library, as the file reads after Save.
