@@ -1,6 +1,7 @@
 // Checks the library document on arbitrary input: it finds the areas the renumbering numbers,
 // with the values the area reader reads; it writes back what it read; its edits undo each other
-// byte for byte; and after every edit its ranges are those a fresh read finds.
+// byte for byte, but for the Layer= values a move keeps in order; and after every edit its ranges
+// are those a fresh read finds.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "base/error.h"
 #include "fuzz/renumber_model.h"
 #include "scenery/format/areas.h"
+#include "scenery/format/decoding.h"
 #include "scenery/format/document.h"
 #include "support/memorystreams.h"
 
@@ -33,8 +35,28 @@ std::string WithoutCr(std::string_view text) {
     return kept;
 }
 
+// Text without its Layer= lines: a move rewrites, or adds, the Layer= lines it must to keep them
+// in file order, and only those.
+std::string WithoutLayers(std::string_view text) {
+    std::string kept;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const std::size_t end = std::min(text.find('\n', begin), text.size() - 1) + 1;
+        const std::string_view line = text.substr(begin, end - begin);
+        std::size_t key = line.find_first_not_of(" \t\r");
+        bool layer = key != std::string_view::npos && line.size() - key >= 5;
+        for (std::size_t i = 0; layer && i < 5; ++i)
+            layer = (line[key + i] | 0x20) == "layer"[i];
+        if (!layer)
+            kept += line;
+        begin = end;
+    }
+    return kept;
+}
+
 bool SameAsRead(const LibraryDocument& document) {
-    const LibraryDocument reread(document.Text(), L"x.cbi");
+    // Its text is ANSI already, whatever form the file had: read as such, not surveyed again.
+    const LibraryDocument reread(SceneryText{document.Text(), {}}, L"x.cbi");
     const LibraryFacts& kept = document.Facts();
     const LibraryFacts& fresh = reread.Facts();
     return document.Areas() == reread.Areas() && kept.size == fresh.size &&
@@ -118,10 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     LibraryDocument moved = original;
     moved.Move(area, other);
     Check(SameAsRead(moved), "Move left ranges that a fresh read does not find");
-    Check(moved.Section(other) == original.Section(area) || !contiguous,
+    Check(WithoutLayers(moved.Section(other)) == WithoutLayers(original.Section(area)) ||
+              !contiguous,
           "the moved area's section changed");
     moved.Move(other, area);
-    Check(moved.Text() == input || !contiguous, "a move there and back changed the text");
+    Check(WithoutLayers(moved.Text()) == WithoutLayers(input) || !contiguous,
+          "a move there and back changed the text");
 
     // Every edit in turn keeps the ranges a fresh read finds.
     LibraryDocument edited = original;
