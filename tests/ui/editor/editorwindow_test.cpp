@@ -578,4 +578,83 @@ TEST_F(EditorContentsWindowTest, ShowsWhatEachAreaHoldsAndAnEditChangesTheWinner
     EXPECT_EQ(Details()[3], L"    LIRF | 41.8003, 12.2389, 10.0 m: this copy shows");
 }
 
+// What the Airports dialog showed, read from inside its modal loop, and the row chosen.
+struct AirportsSeen {
+    std::vector<std::wstring> found;     // the rows for "LIRF"
+    std::vector<std::wstring> conflicts; // the rows of Conflicts only, with no ident
+};
+AirportsSeen* gAirportsSeen = nullptr;
+// The Airports dialog's controls, as the window numbers them.
+constexpr int kIdentEdit = 101, kConflictsCheck = 102, kCopiesList = 103;
+
+std::vector<std::wstring> CopyRows(HWND dialog) {
+    const HWND list = GetDlgItem(dialog, kCopiesList);
+    std::vector<std::wstring> rows;
+    for (int row = 0; row < ListView_GetItemCount(list); ++row) {
+        std::wstring line;
+        for (int column = 0; column < 4; ++column) {
+            wchar_t text[256] = L"";
+            ListView_GetItemText(list, row, column, text, 256);
+            line += std::wstring(text) + L"|";
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+BOOL CALLBACK FindAirportsDialog(HWND window, LPARAM found) {
+    wchar_t title[32] = L"";
+    GetWindowTextW(window, title, 32);
+    if (!IsWindowVisible(window) || std::wstring(title) != L"Airports")
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// Types an ident, reads the copies, looks at Conflicts only, and chooses Europe's copy of LIRF.
+void CALLBACK AnswerAirports(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindAirportsDialog, reinterpret_cast<LPARAM>(&dialog));
+    if (!dialog || !gAirportsSeen)
+        return;
+    KillTimer(nullptr, timer);
+    SetDlgItemTextW(dialog, kIdentEdit, L"");
+    CheckDlgButton(dialog, kConflictsCheck, BST_CHECKED);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kConflictsCheck, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, kConflictsCheck)));
+    gAirportsSeen->conflicts = CopyRows(dialog);
+    CheckDlgButton(dialog, kConflictsCheck, BST_UNCHECKED);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kConflictsCheck, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, kConflictsCheck)));
+    SetDlgItemTextW(dialog, kIdentEdit, L"LIRF");
+    gAirportsSeen->found = CopyRows(dialog);
+    const HWND list = GetDlgItem(dialog, kCopiesList);
+    for (int row = 0; row < int(gAirportsSeen->found.size()); ++row)
+        if (gAirportsSeen->found[row].find(L"Europe") != std::wstring::npos)
+            ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED,
+                                  LVIS_SELECTED | LVIS_FOCUSED);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+}
+
+TEST_F(EditorContentsWindowTest, AirportsFindsEveryCopyAndSelectsTheChosenCopysArea) {
+    Open();
+    SelectFile(L"Europe.cbi");
+    WaitForScan();
+    AirportsSeen seen;
+    gAirportsSeen = &seen;
+    SetTimer(nullptr, 0, 50, AnswerAirports);
+    SendMessageW(Control(kAirportsButtonId), BM_CLICK, 0, 0);
+    Pump();
+    gAirportsSeen = nullptr;
+    // LIRF in LIRF Rome and in Europe; LIRA, in Europe alone, is no conflict.
+    ASSERT_EQ(seen.found.size(), 2u);
+    ASSERT_EQ(seen.conflicts.size(), 2u);
+    for (const std::wstring& row : seen.conflicts)
+        EXPECT_NE(row.find(L"LIRF"), std::wstring::npos) << row.c_str();
+    EXPECT_NE(seen.found[0].find(L"Europe"), std::wstring::npos) << "loaded first";
+    EXPECT_NE(seen.found[1].find(L"LIRF Rome"), std::wstring::npos) << "loaded last";
+    EXPECT_EQ(ListView_GetNextItem(AreaList(), -1, LVNI_SELECTED), 3) << "Europe's row";
+}
+
 } // namespace
