@@ -14,26 +14,26 @@ BglAirport Airport(const char* ident, double latitude, double longitude, double 
     return {ident, latitude, longitude, elevation, builtFor, deletes};
 }
 
-struct FileSpec {
+struct FileSketch {
     const wchar_t* name;
     std::vector<BglAirport> airports;
 };
 
-struct AreaSpec {
+struct AreaSketch {
     const wchar_t* title;
     bool active;
-    std::vector<FileSpec> files; // in load order, as the scan gives them
+    std::vector<FileSketch> files; // in load order, as the scan gives them
 };
 
 // The areas in load order, the first loaded first.
 struct Install {
-    explicit Install(const std::vector<AreaSpec>& specs) {
-        contents.reserve(specs.size());
-        for (const AreaSpec& spec : specs) {
+    explicit Install(const std::vector<AreaSketch>& sketches) {
+        contents.reserve(sketches.size());
+        for (const AreaSketch& sketch : sketches) {
             AreaContents area;
             area.scanned = true;
-            area.sceneryFolder = std::wstring(L"C:\\FS9\\") + spec.title + L"\\scenery";
-            for (const FileSpec& file : spec.files) {
+            area.sceneryFolder = std::wstring(L"C:\\FS9\\") + sketch.title + L"\\scenery";
+            for (const FileSketch& file : sketch.files) {
                 SceneryFileContents read;
                 read.name = file.name;
                 read.contents.airports = file.airports;
@@ -42,9 +42,10 @@ struct Install {
             }
             contents.push_back(area);
         }
-        for (size_t i = 0; i < specs.size(); ++i)
-            areas.push_back({specs[i].title, specs[i].title, static_cast<int>(specs.size() - i),
-                             specs[i].active, &contents[i]});
+        for (size_t i = 0; i < sketches.size(); ++i)
+            areas.push_back({sketches[i].title, sketches[i].title,
+                             static_cast<int>(sketches.size() - i), sketches[i].active,
+                             &contents[i]});
     }
     std::vector<AreaContents> contents;
     std::vector<LoadedArea> areas;
@@ -58,7 +59,7 @@ const BglAirport kFsx = Airport("EGLL", 51.4775, -0.461389, 40.0, BuiltFor::Fsx)
 
 struct CopyCase {
     const char* name;
-    std::vector<AreaSpec> areas;
+    std::vector<AreaSketch> areas;
     std::wstring shown; // "area/file", or empty for none
     size_t copies;
     size_t usable;
