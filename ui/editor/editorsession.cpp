@@ -190,7 +190,7 @@ bool EditorSession::SaveNow() {
                         ": another program wrote it meanwhile");
     }
     shown.stamp = *written;
-    shown.history.Saved(shown.Library());
+    shown.history.Saved();
     const bool wasInstalled = shown.file.installed;
     Reread();
     notice = L"Saved " + name;
@@ -200,16 +200,31 @@ bool EditorSession::SaveNow() {
     return true;
 }
 
-void EditorSession::Change(std::vector<Edit> step) {
-    fileView->history.Do(fileView->Library(), std::move(step));
+void EditorSession::Change(const std::vector<Edit>& step) {
+    fileView->history.Do(fileView->Library(), step);
+    fileView->Arrange(filter);
+    notice.clear();
+}
+
+void EditorSession::Rearrange(const std::vector<std::size_t>& order,
+                              const std::vector<bool>& moving) {
+    fileView->history.Rearrange(fileView->Library(), order, moving);
     fileView->Arrange(filter);
     notice.clear();
 }
 
 void EditorSession::Undo() {
-    if (!Modified())
+    if (!fileView || !fileView->history.CanUndo())
         return;
     fileView->history.Undo(fileView->Library());
+    fileView->Arrange(filter);
+    notice.clear();
+}
+
+void EditorSession::Redo() {
+    if (!fileView || !fileView->history.CanRedo())
+        return;
+    fileView->history.Redo(fileView->Library());
     fileView->Arrange(filter);
     notice.clear();
 }

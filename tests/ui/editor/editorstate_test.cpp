@@ -334,8 +334,8 @@ const EditCase kEditCases[] = {
     {"MoveUpPassesTheRowAbove", [](EditorState& e) { e.MoveUp({1}); },
      Library({kWorld, kParis, Area(2, "Alps", "Addon Scenery\\Alps", true, 4)})},
     {"MoveDownPassesTheRowBelow", [](EditorState& e) { e.MoveDown({1}); },
-     Library({kAlps, Area(1, "World", "Scenery\\World", false, 3),
-              Area(3, "Paris", "Addon Scenery\\Paris", true, 4)})},
+     Library({Area(2, "Alps", "Addon Scenery\\Alps", true, 1),
+              Area(1, "World", "Scenery\\World", false, 2), kParis})},
     {"TwoRowsMoveUpTogether",
      [](EditorState& e) {
          e.MoveUp({1, 2});
@@ -347,8 +347,8 @@ const EditCase kEditCases[] = {
      [](EditorState& e) {
          e.MoveUp({0, 2});
      },
-     Library({kAlps, Area(1, "World", "Scenery\\World", false, 3),
-              Area(3, "Paris", "Addon Scenery\\Paris", true, 4)})},
+     Library({Area(2, "Alps", "Addon Scenery\\Alps", true, 1),
+              Area(1, "World", "Scenery\\World", false, 2), kParis})},
     {"DropAtTheTop", [](EditorState& e) { e.MoveTo({2}, 0); },
      Library({kAlps, kParis, Area(1, "World", "Scenery\\World", false, 4)})},
     {"DropAtTheBottom", [](EditorState& e) { e.MoveTo({0}, 3); },
@@ -361,8 +361,8 @@ const EditCase kEditCases[] = {
          e.SetFilter(L"l"); // Alps, World
          e.MoveUp({1});
      },
-     Library({kAlps, Area(1, "World", "Scenery\\World", false, 3),
-              Area(3, "Paris", "Addon Scenery\\Paris", true, 4)})},
+     Library({Area(2, "Alps", "Addon Scenery\\Alps", true, 1),
+              Area(1, "World", "Scenery\\World", false, 2), kParis})},
     {"RemoveDropsTheSections",
      [](EditorState& e) {
          e.Remove({0, 2});
