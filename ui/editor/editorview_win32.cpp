@@ -87,6 +87,7 @@ void EditorWindow::ShowState() {
     enable(kRemoveButtonId, editable && hasRows);
     enable(kAddButtonId, editable);
     enable(kUndoButtonId, state_.CanUndo());
+    enable(kRedoButtonId, state_.CanRedo());
     enable(kSaveButtonId, editable && state_.Modified());
     enable(kSaveAsButtonId, editable || (readOnlyView && hasRows));
     enable(kInstallButtonId, state_.CanInstall());
