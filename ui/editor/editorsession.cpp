@@ -192,7 +192,12 @@ bool EditorSession::SaveNow() {
     shown.stamp = *written;
     shown.history.Saved();
     const bool wasInstalled = shown.file.installed;
-    Reread();
+    // The shown file stays as it is in memory, its areas' identities and its Undo and Redo too.
+    FolderView view = ReadFolder(files, folderView.folder, shown.facts);
+    if (const std::optional<std::size_t> index = IndexOf(view, name))
+        KeepShown(std::move(view), *index);
+    else
+        Reread();
     notice = L"Saved " + name;
     if (wasInstalled)
         notice += L". It was the installed library: install it again for FS9 to load the "

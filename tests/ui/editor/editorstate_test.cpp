@@ -383,6 +383,40 @@ const EditCase kEditCases[] = {
          e.Undo();
      },
      kEuropeText},
+    {"RedoMakesAgainWhatUndoTookBack",
+     [](EditorState& e) {
+         e.Remove({0});
+         e.ToggleActive({0});
+         e.Undo();
+         e.Undo();
+         e.Redo();
+     },
+     Library({kWorld, kAlps})},
+    {"ANewStepDropsWhatRedoWouldMake",
+     [](EditorState& e) {
+         e.Remove({0});
+         e.Undo();
+         e.ToggleActive({0});
+         e.Redo();
+     },
+     Library({kWorld, kAlps, kParisOff})},
+    {"SavingKeepsUndoAndRedo",
+     [](EditorState& e) {
+         e.Remove({0});
+         e.Save();
+         e.Undo();
+         e.Save();
+         e.Redo();
+         e.Undo();
+     },
+     kEuropeText},
+    {"RowsMovedTogetherKeepTheirOrderThroughUndoAndRedo",
+     [](EditorState& e) {
+         e.MoveTo({0, 1}, 3);
+         e.Undo();
+         e.Redo();
+     },
+     Library({kAlps, kParis, Area(1, "World", "Scenery\\World", false, 4)})},
     {"AnAddedAreaTakesTheTopAndTheNextNumber",
      [](EditorState& e) {
          e.MoveUp({1}); // so that the picker's list follows the edits, not the file

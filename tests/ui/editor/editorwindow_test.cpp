@@ -443,13 +443,7 @@ TEST_F(EditorWindowTest, CtrlShiftSSavesALibraryAsANewOne) {
                           LVIS_SELECTED | LVIS_FOCUSED);
     PressKey(AreaList(), VK_DELETE);
     desktop.libraryNames = {L"Europe light"};
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_SHIFT] = 0x80;
-    SetKeyboardState(keys);
-    PressKey(AreaList(), 'S', true);
-    keys[VK_SHIFT] = 0;
-    SetKeyboardState(keys);
+    PressKey(AreaList(), 'S', true, true);
     EXPECT_TRUE(desktop.libraryNames.empty());
     EXPECT_EQ(ReadFileBytes(simulator / L"Europe.cbi"), kEurope);
     EXPECT_EQ(simulator.Names(),
