@@ -361,7 +361,7 @@ LibraryDocument::LayersFor(std::span<const std::size_t> order,
     std::vector<std::optional<std::int64_t>> layers(count);
     const std::vector<std::int64_t> before = Ranks();
     if (!std::is_sorted(before.begin(), before.end()))
-        return layers; // not the tool's to set
+        return layers;                      // not the tool's to set
     std::vector<std::int64_t> ranks(count); // in the new order
     for (std::size_t k = 0; k < count; ++k)
         ranks[k] = LoadingRank(Layer(order[k]), k + 1);
@@ -524,9 +524,9 @@ namespace {
 // Where a splice's effect on the areas stands in the text before it: from a line start in no
 // area, or an area's start, up to an area's start that it leaves as it was, or the content's end.
 struct Region {
-    std::size_t begin, end;     // before the change
-    std::size_t first, last;    // its splices, [first, last)
-    std::size_t firstArea;      // the areas that begin in it, [firstArea, lastArea)
+    std::size_t begin, end;  // before the change
+    std::size_t first, last; // its splices, [first, last)
+    std::size_t firstArea;   // the areas that begin in it, [firstArea, lastArea)
     std::size_t lastArea;
 };
 
@@ -713,8 +713,8 @@ DocumentChange LibraryDocument::Apply(const DocumentChange& change) {
             const DocumentChange::Splice& s = change.splices[region.first];
             const std::ptrdiff_t by = std::ptrdiff_t(s.text.size()) - std::ptrdiff_t(s.size);
             Area changed = moved(areas_[area], before);
-            for (Range* range : {&changed.number, &changed.title, &changed.local, &changed.active,
-                                 &changed.layer})
+            for (Range* range :
+                 {&changed.number, &changed.title, &changed.local, &changed.active, &changed.layer})
                 if (range->present && range->offset > s.offset + before)
                     range->offset = std::uint32_t(std::ptrdiff_t(range->offset) + by);
             (changed.*plain[r]).size = std::uint32_t(s.text.size());

@@ -122,7 +122,9 @@ void EditHistory::Do(EditedLibrary library, const std::vector<Edit>& step) {
                 const std::size_t count = document.AreaCount();
                 const std::size_t at = std::size_t(document.Facts().contentSize);
                 const std::size_t size = document.Text().size();
-                const auto grown = [&] { return document.Text().size() - size; };
+                const auto grown = [&] {
+                    return document.Text().size() - size;
+                };
                 for (std::size_t e = i; e < end; ++e)
                     part.ids.added.emplace_back(std::uint32_t(count + e - i), step[e].id);
                 try {

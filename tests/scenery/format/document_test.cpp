@@ -161,8 +161,7 @@ const EditCase kLayerCases[] = {
          const std::size_t order[] = {2, 0, 1, 3};
          d.Apply(d.Rearranging(order, {true, true, false, false}));
      },
-     kHead + Section(3, "C", 30) + Section(1, "A", 33) + Section(2, "B", 36) +
-         Section(4, "D", 40)},
+     kHead + Section(3, "C", 30) + Section(1, "A", 33) + Section(2, "B", 36) + Section(4, "D", 40)},
     {"ABlockWithoutRoomPassesTheValuesOn", kHead + kA + kB + kC + kD,
      [](LibraryDocument& d) {
          const std::size_t order[] = {2, 0, 1, 3};

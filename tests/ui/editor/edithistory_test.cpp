@@ -39,12 +39,21 @@ struct StepCase {
 };
 
 const StepCase kSteps[] = {
-    {"TurningAreasOn", [](Library& l) { l.history.Do(l.Edited(), ToggleStep(l.document, {0, 1})); },
+    {"TurningAreasOn",
+     [](Library& l) {
+         l.history.Do(l.Edited(), ToggleStep(l.document, {0, 1}));
+     },
      {10, 11, 12, 13}},
     {"TurningAreasOff",
-     [](Library& l) { l.history.Do(l.Edited(), ToggleStep(l.document, {0, 2, 3})); },
+     [](Library& l) {
+         l.history.Do(l.Edited(), ToggleStep(l.document, {0, 2, 3}));
+     },
      {10, 11, 12, 13}},
-    {"Removing", [](Library& l) { l.history.Do(l.Edited(), RemoveStep({3, 1})); }, {10, 12}},
+    {"Removing",
+     [](Library& l) {
+         l.history.Do(l.Edited(), RemoveStep({3, 1}));
+     },
+     {10, 12}},
     {"MovingABlockToTheTop",
      [](Library& l) {
          const std::size_t order[] = {1, 3, 0, 2};
