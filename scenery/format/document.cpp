@@ -266,9 +266,9 @@ void LibraryDocument::EndContent() {
     Splice(end, 0, lineEnd_, areas_.size(), lastEnds ? areas_.size() - 1 : kNoArea);
 }
 
-DocumentChange::Splice LibraryDocument::ValueSplice(std::size_t area, Range Area::*field,
-                                                    std::string_view key,
-                                                    std::string_view value) const {
+LibraryDocument::ValueEdit LibraryDocument::ValueSplice(std::size_t area, Range Area::*field,
+                                                        std::string_view key,
+                                                        std::string_view value) const {
     const Area& edited = areas_[area];
     if ((edited.*field).present)
         return {(edited.*field).offset, (edited.*field).size, std::string(value)};
@@ -278,13 +278,13 @@ DocumentChange::Splice LibraryDocument::ValueSplice(std::size_t area, Range Area
     const bool ended = header.next > header.end && text_[header.next - 1] == '\n';
     std::string line = ended ? std::string() : std::string(lineEnd_);
     line.append(key).append(value).append(lineEnd_);
-    return {std::uint32_t(header.next), 0, std::move(line)};
+    return {header.next, 0, std::move(line)};
 }
 
 void LibraryDocument::SetValue(std::size_t area, Range Area::*field, std::string_view key,
                                std::string_view value) {
     DocumentChange change;
-    DocumentChange::Splice splice = ValueSplice(area, field, key, value);
+    ValueEdit splice = ValueSplice(area, field, key, value);
     change.Add(splice.offset, splice.size, splice.text);
     Apply(change);
 }
@@ -303,10 +303,12 @@ void DocumentChange::Add(std::size_t offset, std::size_t size, std::string_view 
         return;
     if (!splices.empty() && splices.back().offset + std::size_t(splices.back().size) == offset) {
         splices.back().size += std::uint32_t(size);
-        splices.back().text += text;
-        return;
+        splices.back().textSize += std::uint32_t(text.size());
+    } else {
+        splices.push_back({std::uint32_t(offset), std::uint32_t(size), std::uint32_t(texts.size()),
+                           std::uint32_t(text.size())});
     }
-    splices.push_back({std::uint32_t(offset), std::uint32_t(size), std::string(text)});
+    texts += text;
 }
 
 namespace {
@@ -328,7 +330,7 @@ DocumentChange LibraryDocument::Activating(std::span<const std::size_t> areas, b
     for (const std::size_t area : Sorted(areas, areas_.size())) {
         if (IsActive(area) == active)
             continue;
-        const DocumentChange::Splice splice =
+        const ValueEdit splice =
             ValueSplice(area, &Area::active, "Active=", active ? "TRUE" : "FALSE");
         change.Add(splice.offset, splice.size, splice.text);
     }
@@ -446,7 +448,7 @@ DocumentChange LibraryDocument::Rearranging(std::span<const std::size_t> order,
     const auto movedText = [&](std::size_t area) {
         std::string text(Section(area));
         if (layers[area]) {
-            const DocumentChange::Splice splice =
+            const ValueEdit splice =
                 ValueSplice(area, &Area::layer, "Layer=", std::to_string(*layers[area]));
             text.replace(splice.offset - areas_[area].section.offset, splice.size, splice.text);
         }
@@ -486,7 +488,7 @@ DocumentChange LibraryDocument::Rearranging(std::span<const std::size_t> order,
         } else {
             change.Add(a.section.offset, 0, before[area]);
             if (layers[area]) {
-                const DocumentChange::Splice splice =
+                const ValueEdit splice =
                     ValueSplice(area, &Area::layer, "Layer=", std::to_string(*layers[area]));
                 change.Add(splice.offset, splice.size, splice.text);
             }
@@ -523,12 +525,20 @@ namespace {
 
 // Where a splice's effect on the areas stands in the text before it: from a line start in no
 // area, or an area's start, up to an area's start that it leaves as it was, or the content's end.
+// In 32 bits, as a change to every area has as many.
 struct Region {
-    std::size_t begin, end;  // before the change
-    std::size_t first, last; // its splices, [first, last)
-    std::size_t firstArea;   // the areas that begin in it, [firstArea, lastArea)
-    std::size_t lastArea;
+    std::uint32_t begin, end;  // before the change
+    std::uint32_t first, last; // its splices, [first, last)
+    std::uint32_t firstArea;   // the areas that begin in it, [firstArea, lastArea)
+    std::uint32_t lastArea;
+    // Of one splice that puts a plain value for one of its area's values (kValueFields): that
+    // value's size alone changes, and it needs no reading.
+    std::uint8_t plainValue = 0;
 };
+
+constexpr LibraryDocument::Range LibraryDocument::Area::*kValueFields[] = {
+    nullptr, &LibraryDocument::Area::title, &LibraryDocument::Area::local,
+    &LibraryDocument::Area::active, &LibraryDocument::Area::layer};
 
 bool IsPlainValue(std::string_view text) {
     return !text.empty() && !IsBlank(text.front()) && !IsBlank(text.back()) &&
@@ -545,7 +555,7 @@ void LibraryDocument::SpliceText(const DocumentChange& change, std::size_t newSi
         next.reserve(CapacityFor(newSize));
         std::size_t at = 0;
         for (const DocumentChange::Splice& splice : change.splices) {
-            next.append(text_, at, splice.offset - at).append(splice.text);
+            next.append(text_, at, splice.offset - at).append(change.Text(splice));
             at = splice.offset + std::size_t(splice.size);
         }
         next.append(text_, at, std::string::npos);
@@ -566,8 +576,8 @@ void LibraryDocument::SpliceText(const DocumentChange& change, std::size_t newSi
     for (std::size_t i = 0; i <= count; ++i) {
         shifts[i] = shift;
         if (i < count)
-            shift += std::ptrdiff_t(change.splices[i].text.size()) -
-                     std::ptrdiff_t(change.splices[i].size);
+            shift +=
+                std::ptrdiff_t(change.splices[i].textSize) - std::ptrdiff_t(change.splices[i].size);
     }
     if (newSize > oldSize)
         text_.resize(newSize); // within its room: nothing is allocated
@@ -586,8 +596,8 @@ void LibraryDocument::SpliceText(const DocumentChange& change, std::size_t newSi
     }
     for (std::size_t i = 0; i < count; ++i) {
         const DocumentChange::Splice& splice = change.splices[i];
-        std::memcpy(data + std::ptrdiff_t(splice.offset) + shifts[i], splice.text.data(),
-                    splice.text.size());
+        std::memcpy(data + std::ptrdiff_t(splice.offset) + shifts[i],
+                    change.texts.data() + splice.textOffset, splice.textSize);
     }
     if (newSize < oldSize)
         text_.resize(newSize);
@@ -597,16 +607,19 @@ DocumentChange LibraryDocument::Apply(const DocumentChange& change) {
     const std::size_t end = ContentEnd();
     std::size_t newSize = text_.size();
     std::size_t headers = areas_.size(); // at most as many areas afterwards
+    std::size_t removed = 0;
     for (std::size_t i = 0; i < change.splices.size(); ++i) {
         const DocumentChange::Splice& splice = change.splices[i];
         const std::size_t after = splice.offset + std::size_t(splice.size);
         if (after > end || (i > 0 && splice.offset <= change.splices[i - 1].offset +
                                                           std::size_t(change.splices[i - 1].size)))
             throw std::invalid_argument("splices out of order or past the end mark");
-        if (splice.text.find('\x1a') != std::string::npos)
+        const std::string_view text = change.Text(splice);
+        if (text.size() != splice.textSize || text.find('\x1a') != std::string::npos)
             throw std::invalid_argument("an end mark in a splice");
-        newSize = newSize - splice.size + splice.text.size();
-        headers += std::size_t(std::count(splice.text.begin(), splice.text.end(), '['));
+        newSize = newSize - splice.size + text.size();
+        removed += splice.size;
+        headers += std::size_t(std::count(text.begin(), text.end(), '['));
     }
     if (newSize > UINT32_MAX)
         throw Error("the library grows too large");
@@ -634,9 +647,8 @@ DocumentChange LibraryDocument::Apply(const DocumentChange& change) {
             begin = lf == std::string::npos ? 0 : lf + 1;
         }
         // Up to the first area after it whose header still starts a line.
-        const char lastNew = !splice.text.empty() ? splice.text.back()
-                             : offset > 0         ? text_[offset - 1]
-                                                  : '\n';
+        const std::string_view text = change.Text(splice);
+        const char lastNew = !text.empty() ? text.back() : offset > 0 ? text_[offset - 1] : '\n';
         std::size_t lastArea = startsBefore;
         while (lastArea < areas_.size() &&
                (areas_[lastArea].section.offset < after ||
@@ -646,44 +658,49 @@ DocumentChange LibraryDocument::Apply(const DocumentChange& change) {
             lastArea < areas_.size() ? std::size_t(areas_[lastArea].section.offset) : end;
         if (!regions.empty() && begin < regions.back().end) {
             Region& joined = regions.back();
-            joined.end = std::max(joined.end, regionEnd);
-            joined.last = i + 1;
-            joined.lastArea = std::max(joined.lastArea, lastArea);
+            joined.end = std::max(joined.end, std::uint32_t(regionEnd));
+            joined.last = std::uint32_t(i + 1);
+            joined.lastArea = std::max(joined.lastArea, std::uint32_t(lastArea));
         } else {
-            regions.push_back({begin, regionEnd, i, i + 1, firstArea, lastArea});
+            regions.push_back({std::uint32_t(begin), std::uint32_t(regionEnd), std::uint32_t(i),
+                               std::uint32_t(i + 1), std::uint32_t(firstArea),
+                               std::uint32_t(lastArea)});
         }
     }
 
     DocumentChange inverse;
     inverse.splices.reserve(change.splices.size());
+    inverse.texts.reserve(removed);
     std::ptrdiff_t shift = 0;
     for (const DocumentChange::Splice& splice : change.splices) {
-        inverse.splices.push_back({std::uint32_t(std::ptrdiff_t(splice.offset) + shift),
-                                   std::uint32_t(splice.text.size()),
-                                   text_.substr(splice.offset, splice.size)});
-        shift += std::ptrdiff_t(splice.text.size()) - std::ptrdiff_t(splice.size);
+        inverse.Add(std::size_t(std::ptrdiff_t(splice.offset) + shift), splice.textSize,
+                    std::string_view(text_).substr(splice.offset, splice.size));
+        shift += std::ptrdiff_t(splice.textSize) - std::ptrdiff_t(splice.size);
     }
-    std::vector<Area> areas;
-    areas.reserve(headers);
-    // A region of one splice that replaces one value with another plain one changes that value's
-    // size alone, and needs no reading.
-    const auto plainValue = [&](const Region& region) -> Range Area::* {
+    const auto plainValue = [&](const Region& region) -> std::uint8_t {
         if (region.last - region.first != 1 || region.lastArea - region.firstArea != 1)
-            return nullptr;
+            return 0;
         const DocumentChange::Splice& splice = change.splices[region.first];
         const Area& area = areas_[region.firstArea];
-        if (!IsPlainValue(splice.text) || splice.offset <= area.section.offset ||
+        if (!IsPlainValue(change.Text(splice)) || splice.offset <= area.section.offset ||
             Value({splice.offset, splice.size, true}).find('\r') != std::string_view::npos)
-            return nullptr;
-        for (Range Area::*field : {&Area::title, &Area::local, &Area::active, &Area::layer})
-            if ((area.*field).present && (area.*field).offset == splice.offset &&
-                (area.*field).size == splice.size)
+            return 0;
+        for (std::uint8_t field = 1; field < std::size(kValueFields); ++field)
+            if ((area.*kValueFields[field]).present &&
+                (area.*kValueFields[field]).offset == splice.offset &&
+                (area.*kValueFields[field]).size == splice.size)
                 return field;
-        return nullptr;
+        return 0;
     };
-    std::vector<Range Area::*> plain(regions.size());
-    for (std::size_t r = 0; r < regions.size(); ++r)
-        plain[r] = plainValue(regions[r]);
+    bool allPlain = true;
+    for (Region& region : regions) {
+        region.plainValue = plainValue(region);
+        allPlain = allPlain && region.plainValue;
+    }
+    // Where no region needs reading, the areas change in place; else they are gathered anew.
+    std::vector<Area> areas;
+    if (!allPlain)
+        areas.reserve(headers);
 
     SpliceText(change, newSize);
 
@@ -700,35 +717,48 @@ DocumentChange LibraryDocument::Apply(const DocumentChange& change) {
     shift = 0; // of the splices before the area or region at hand
     const auto shiftTo = [&](std::size_t upTo) {
         for (; splice < upTo; ++splice)
-            shift += std::ptrdiff_t(change.splices[splice].text.size()) -
+            shift += std::ptrdiff_t(change.splices[splice].textSize) -
                      std::ptrdiff_t(change.splices[splice].size);
     };
-    for (std::size_t r = 0; r < regions.size(); ++r) {
-        const Region& region = regions[r];
-        for (; area < region.firstArea; ++area)
-            areas.push_back(moved(areas_[area], shift));
-        const std::ptrdiff_t before = shift;
-        shiftTo(region.last);
-        if (plain[r]) {
-            const DocumentChange::Splice& s = change.splices[region.first];
-            const std::ptrdiff_t by = std::ptrdiff_t(s.text.size()) - std::ptrdiff_t(s.size);
-            Area changed = moved(areas_[area], before);
-            for (Range* range :
-                 {&changed.number, &changed.title, &changed.local, &changed.active, &changed.layer})
-                if (range->present && range->offset > s.offset + before)
-                    range->offset = std::uint32_t(std::ptrdiff_t(range->offset) + by);
-            (changed.*plain[r]).size = std::uint32_t(s.text.size());
-            changed.section.size = std::uint32_t(std::ptrdiff_t(changed.section.size) + by);
-            areas.push_back(changed);
-        } else {
-            Scan(std::size_t(std::ptrdiff_t(region.begin) + before),
-                 std::size_t(std::ptrdiff_t(region.end) + shift), areas);
+    const auto plain = [&](const Region& region, Area area, std::ptrdiff_t before) {
+        const DocumentChange::Splice& changed = change.splices[region.first];
+        const std::ptrdiff_t by = std::ptrdiff_t(changed.textSize) - std::ptrdiff_t(changed.size);
+        area = moved(area, before);
+        for (Range* range : {&area.number, &area.title, &area.local, &area.active, &area.layer})
+            if (range->present && std::ptrdiff_t(range->offset) > changed.offset + before)
+                range->offset = std::uint32_t(std::ptrdiff_t(range->offset) + by);
+        (area.*kValueFields[region.plainValue]).size = changed.textSize;
+        area.section.size = std::uint32_t(std::ptrdiff_t(area.section.size) + by);
+        return area;
+    };
+    if (allPlain) {
+        for (const Region& region : regions) {
+            for (; area < region.firstArea; ++area)
+                areas_[area] = moved(areas_[area], shift);
+            const std::ptrdiff_t before = shift;
+            shiftTo(region.last);
+            areas_[area] = plain(region, areas_[area], before);
+            area = region.lastArea;
         }
-        area = region.lastArea;
+        for (; area < areas_.size(); ++area)
+            areas_[area] = moved(areas_[area], shift);
+    } else {
+        for (const Region& region : regions) {
+            for (; area < region.firstArea; ++area)
+                areas.push_back(moved(areas_[area], shift));
+            const std::ptrdiff_t before = shift;
+            shiftTo(region.last);
+            if (region.plainValue)
+                areas.push_back(plain(region, areas_[area], before));
+            else
+                Scan(std::size_t(std::ptrdiff_t(region.begin) + before),
+                     std::size_t(std::ptrdiff_t(region.end) + shift), areas);
+            area = region.lastArea;
+        }
+        for (; area < areas_.size(); ++area)
+            areas.push_back(moved(areas_[area], shift));
+        areas_.swap(areas);
     }
-    for (; area < areas_.size(); ++area)
-        areas.push_back(moved(areas_[area], shift));
-    areas_.swap(areas);
 
     facts_.size = text_.size();
     facts_.contentSize = std::uint64_t(std::ptrdiff_t(end) + shift);

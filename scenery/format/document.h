@@ -18,12 +18,18 @@ struct DocumentChange {
     struct Splice {
         std::uint32_t offset = 0;
         std::uint32_t size = 0;
-        std::string text;
+        std::uint32_t textOffset = 0; // in `texts`
+        std::uint32_t textSize = 0;
         bool operator==(const Splice&) const = default;
     };
+    // Small, as a change to each of 200,000 areas has as many.
     std::vector<Splice> splices;
+    std::string texts; // the splices' new texts, one after the other
 
     bool Empty() const { return splices.empty(); }
+    std::string_view Text(const Splice& splice) const {
+        return std::string_view(texts).substr(splice.textOffset, splice.textSize);
+    }
     // Replaces `size` bytes at `offset`, after every splice so far; one that touches the last
     // joins it.
     void Add(std::size_t offset, std::size_t size, std::string_view text);
@@ -157,8 +163,12 @@ private:
     void SetValue(std::size_t area, Range Area::*field, std::string_view key,
                   std::string_view value);
     // The splice that does so.
-    DocumentChange::Splice ValueSplice(std::size_t area, Range Area::*field, std::string_view key,
-                                       std::string_view value) const;
+    struct ValueEdit {
+        std::size_t offset, size;
+        std::string text;
+    };
+    ValueEdit ValueSplice(std::size_t area, Range Area::*field, std::string_view key,
+                          std::string_view value) const;
     // The Layer= values that keep the order of `order` (as in Rearranging) in agreement with the
     // file order, by area; none where a value stays.
     std::vector<std::optional<std::int64_t>> LayersFor(std::span<const std::size_t> order,
