@@ -111,6 +111,14 @@ std::size_t VirtualListView::RowCount() const {
 }
 
 std::vector<std::size_t> VirtualListView::SelectedRows() const {
+    // Every row, as after Ctrl+A, without asking the list view for each.
+    if (const std::size_t count = RowCount();
+        count > 0 && std::size_t(ListView_GetSelectedCount(window_)) == count) {
+        std::vector<std::size_t> all(count);
+        for (std::size_t row = 0; row < count; ++row)
+            all[row] = row;
+        return all;
+    }
     std::vector<std::size_t> rows;
     rows.reserve(std::size_t(ListView_GetSelectedCount(window_)));
     for (int row = ListView_GetNextItem(window_, -1, LVNI_SELECTED); row >= 0;
@@ -123,7 +131,7 @@ void VirtualListView::SelectRows(const std::vector<std::size_t>& rows) const {
     // The rows selected now are deselected one by one: for all rows at once (-1) the list view
     // visits every row, which takes long in a list of 200,000.
     if (ListView_GetSelectedCount(window_) > kManySelected) {
-        ListView_SetItemState(window_, -1, 0, LVIS_SELECTED);
+        ResetRows(RowCount());
     } else {
         for (int row = ListView_GetNextItem(window_, -1, LVNI_SELECTED); row >= 0;
              row = ListView_GetNextItem(window_, row, LVNI_SELECTED))
@@ -142,7 +150,11 @@ void VirtualListView::SelectRows(const std::vector<std::size_t>& rows) const {
 }
 
 void VirtualListView::SelectAll() const {
+    // Not drawn row by row: once, when every row is selected.
+    SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
     ListView_SetItemState(window_, -1, LVIS_SELECTED, LVIS_SELECTED);
+    SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(window_, nullptr, FALSE);
 }
 
 int VirtualListView::FocusedRow() const {
