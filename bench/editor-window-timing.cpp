@@ -311,6 +311,36 @@ void TimeStateAlone(SilentDesktop& desktop, const std::wstring& folder,
     Report("state alone: undo", undoing);
     Report("state alone: redo", redoing);
     Report("state alone: filter, each letter typed", filtering);
+
+    // The steps on many rows; each taken back after, untimed.
+    const std::size_t count = state.RowCount();
+    std::vector<std::size_t> all(count);
+    for (std::size_t row = 0; row < count; ++row)
+        all[row] = row;
+    if (state.Footer().active < count)
+        state.ToggleActive(all);
+    const auto every = [&](std::size_t many) {
+        std::vector<std::size_t> rows;
+        for (std::size_t i = 0; i < many; ++i)
+            rows.push_back(i * (count / many));
+        return rows;
+    };
+    std::vector<double> togglingAll, undoingAll, redoingAll, removing, movingMany;
+    for (int run = 0; run < kRuns; ++run) {
+        togglingAll.push_back(time([&] { state.ToggleActive(all); }));
+        undoingAll.push_back(time([&] { state.Undo(); }));
+        redoingAll.push_back(time([&] { state.Redo(); }));
+        state.Undo();
+        removing.push_back(time([&] { state.Remove(every(10'000)); }));
+        state.Undo();
+        movingMany.push_back(time([&] { state.MoveDown(every(1'000)); }));
+        state.Undo();
+    }
+    Report("state alone: turn every area off", togglingAll);
+    Report("state alone: undo that", undoingAll);
+    Report("state alone: redo that", redoingAll);
+    Report("state alone: remove 10,000 rows", removing);
+    Report("state alone: move 1,000 rows down", movingMany);
 }
 
 } // namespace

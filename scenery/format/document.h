@@ -12,8 +12,9 @@
 #include "scenery/format/decoding.h"
 
 // A change to a document's text: splices in the order of the text, each replacing `size` bytes at
-// `offset` of the text before the change with `text`. No two splices overlap or touch (those would
-// be one), and none reaches past the end mark. Applying one gives the change that undoes it.
+// `offset` of the text before the change with its new text (Text). No two splices overlap or touch
+// (those would be one), and none reaches past the end mark. Applying one gives the change that
+// undoes it.
 struct DocumentChange {
     struct Splice {
         std::uint32_t offset = 0;
@@ -121,7 +122,8 @@ public:
     // Drops the areas' sections.
     void Remove(std::size_t area);
     DocumentChange Removing(std::span<const std::size_t> areas) const;
-    // Moves the area so that it stands at index `to` afterwards, the others keeping their order.
+    // Moves the area so that it stands at index `to` afterwards, the others keeping their order,
+    // and the Layer= values as Rearranging keeps them.
     void Move(std::size_t area, std::size_t to);
     // Puts the areas in `order` (each index once, in the new file order), carrying the sections
     // of those `moving` marks; the others keep their order among themselves and stay in place.
