@@ -44,10 +44,12 @@ std::string WithoutLayers(std::string_view text) {
     while (begin < text.size()) {
         const std::size_t end = std::min(text.find('\n', begin), text.size() - 1) + 1;
         const std::string_view line = text.substr(begin, end - begin);
-        std::size_t key = line.find_first_not_of(" \t\r");
-        bool layer = key != std::string_view::npos && line.size() - key >= 5;
+        // As the line rule reads it, without its CRs.
+        const std::string read = WithoutCr(line);
+        std::size_t key = read.find_first_not_of(" \t");
+        bool layer = key != std::string::npos && read.size() - key >= 5;
         for (std::size_t i = 0; layer && i < 5; ++i)
-            layer = (line[key + i] | 0x20) == "layer"[i];
+            layer = (read[key + i] | 0x20) == "layer"[i];
         if (!layer)
             kept += line;
         begin = end;
