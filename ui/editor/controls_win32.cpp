@@ -128,6 +128,8 @@ std::vector<std::size_t> VirtualListView::SelectedRows() const {
 }
 
 void VirtualListView::SelectRows(const std::vector<std::size_t>& rows) const {
+    // Drawn once, when the selection is whole, not row by row.
+    SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
     // The rows selected now are deselected one by one: for all rows at once (-1) the list view
     // visits every row, which takes long in a list of 200,000.
     if (ListView_GetSelectedCount(window_) > kManySelected) {
@@ -145,8 +147,11 @@ void VirtualListView::SelectRows(const std::vector<std::size_t>& rows) const {
         const int first = int(*std::min_element(rows.begin(), rows.end()));
         ListView_SetItemState(window_, first, LVIS_FOCUSED, LVIS_FOCUSED);
         ListView_SetSelectionMark(window_, first);
-        ListView_EnsureVisible(window_, first, FALSE);
     }
+    SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(window_, nullptr, FALSE);
+    if (!rows.empty())
+        ListView_EnsureVisible(window_, int(*std::min_element(rows.begin(), rows.end())), FALSE);
 }
 
 void VirtualListView::SelectAll() const {
