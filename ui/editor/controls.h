@@ -67,6 +67,8 @@ public:
     void SelectRows(const std::vector<std::size_t>& rows) const;
     void SelectAll() const;
     int FocusedRow() const;
+    // The topmost selected row, -1 for none; it reads no further than that row.
+    int FirstSelectedRow() const;
     // The row at a point in the control's client coordinates, -1 for none; `onCheckBox` tells
     // whether the point is on its check box.
     int RowAt(POINT point, bool* onCheckBox = nullptr) const;

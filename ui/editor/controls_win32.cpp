@@ -162,6 +162,10 @@ void VirtualListView::SelectAll() const {
     InvalidateRect(window_, nullptr, FALSE);
 }
 
+int VirtualListView::FirstSelectedRow() const {
+    return ListView_GetNextItem(window_, -1, LVNI_SELECTED);
+}
+
 int VirtualListView::FocusedRow() const {
     return ListView_GetNextItem(window_, -1, LVNI_FOCUSED);
 }

@@ -138,10 +138,10 @@ void EditorWindow::ShowContents() {
 void EditorWindow::ShowDetails() {
     if (!contentsList_)
         return;
-    const std::vector<std::size_t> selected = areaList_.SelectedRows();
+    // The first selected row's: reading the whole selection would visit every row.
     std::vector<ContentsLine> lines;
-    if (!selected.empty())
-        lines = state_.RowDetails(selected.front());
+    if (const int first = areaList_.FirstSelectedRow(); first >= 0)
+        lines = state_.RowDetails(std::size_t(first));
     if (lines == details_)
         return;
     details_ = std::move(lines);
