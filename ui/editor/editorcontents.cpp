@@ -97,6 +97,12 @@ const AreaContents* EditorContents::ContentsOf(const std::wstring& key) const {
 }
 
 bool EditorContents::Update(const std::wstring& simulatorFolder, const FileView* view) {
+    const std::uint64_t arrangement = view ? view->arrangement : 0;
+    if (answered_ == revision_ && arrangement == answeredArrangement_ &&
+        simulatorFolder == answeredFolder_)
+        return false;
+    answeredArrangement_ = arrangement;
+    answeredFolder_ = simulatorFolder;
     std::vector<LoadedArea> loaded;
     std::vector<std::shared_ptr<const AreaContents>> held;
     if (view) {

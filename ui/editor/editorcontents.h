@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +88,10 @@ private:
     std::unordered_map<std::wstring, bool> asked_;                                // by folder key
     unsigned revision_ = 0; // counts the changes of known_
     unsigned answered_ = ~0u;
+    // The view's arrangement and the simulator folder answered for: while they and the known
+    // contents stay, nothing is worked out again, not even the comparison of every area.
+    std::uint64_t answeredArrangement_ = 0;
+    std::wstring answeredFolder_;
 
     // The answers, worked out for these areas in load order.
     std::vector<LoadedArea> loaded_;

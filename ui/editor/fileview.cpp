@@ -1,6 +1,7 @@
 #include "ui/editor/fileview.h"
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <unordered_map>
 
@@ -76,12 +77,23 @@ std::vector<std::uint32_t> IdsOf(const LibraryDocument& document, AreaFacts& fac
 
 } // namespace
 
+namespace {
+
+std::uint64_t NextArrangement() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+} // namespace
+
 FileView::FileView(EditorFile file, std::wstring path, FileContents contents,
                    std::shared_ptr<AreaFacts> facts)
     : file(std::move(file)), path(std::move(path)), stamp(contents.stamp), facts(std::move(facts)),
-      document(std::move(contents.bytes), this->path), ids(IdsOf(document, *this->facts)) {}
+      document(std::move(contents.bytes), this->path), ids(IdsOf(document, *this->facts)),
+      arrangement(NextArrangement()) {}
 
 void FileView::Arrange(const std::wstring& filter) {
+    arrangement = NextArrangement();
     const std::size_t count = document.AreaCount();
     order.resize(count);
     if (Editable()) {

@@ -32,6 +32,9 @@ struct FileView {
     std::vector<std::uint32_t> rows;       // row to list position, as filtered
     std::size_t active = 0;
     std::size_t problemCount = 0;
+    // Another number after every Arrange, in any view: what is worked out from the areas, their
+    // order and their switches is still right while it stays the same.
+    std::uint64_t arrangement;
 
     bool Editable() const { return file.kind == EditorFileKind::Library; }
     EditedLibrary Library() { return {document, ids}; }
