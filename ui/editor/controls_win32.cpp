@@ -119,11 +119,16 @@ std::vector<std::size_t> VirtualListView::SelectedRows() const {
             all[row] = row;
         return all;
     }
+    // Up to the last selected row: asking past it would visit every row below it.
+    const std::size_t selected = std::size_t(ListView_GetSelectedCount(window_));
     std::vector<std::size_t> rows;
-    rows.reserve(std::size_t(ListView_GetSelectedCount(window_)));
-    for (int row = ListView_GetNextItem(window_, -1, LVNI_SELECTED); row >= 0;
-         row = ListView_GetNextItem(window_, row, LVNI_SELECTED))
+    rows.reserve(selected);
+    for (int row = -1; rows.size() < selected;) {
+        row = ListView_GetNextItem(window_, row, LVNI_SELECTED);
+        if (row < 0)
+            break;
         rows.push_back(std::size_t(row));
+    }
     return rows;
 }
 
