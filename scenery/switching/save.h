@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
+
+#include "scenery/switching/history.h"
 
 class FileSystem;
 
@@ -16,11 +20,14 @@ enum class SaveOutcome {
 // simulator folder, beside the others.
 std::wstring LibraryFileName(const std::wstring& name);
 
-// Copies `folder`\scenery.cfg to `destination`, through a temporary file beside it, with its
-// last-write time: its areas in the order FS9 loads them (InLayerOrder), so that installing the
-// library gives them the same priority, and byte for byte when that is the file's order. An
-// existing file there is replaced only when `overwrite` is set. Raises Error, before anything is
-// written, for a name Windows cannot hold or one that does not end in ".cbi"; on any other failure
-// too, and then `destination` is as it was.
+// Copies `folder`\scenery.cfg to `destination` with its last-write time, written as
+// WriteLibraryFile writes, so that a library it replaces is kept in the history at `now` first
+// (`kept` and `keptNumber`, when given, tell which entry keeps it): its areas in the order FS9
+// loads them (InLayerOrder), so that installing the library gives them the same priority, and byte
+// for byte when that is the file's order. An existing file there is replaced only when `overwrite`
+// is set. Raises Error, before anything is written, for a name Windows cannot hold or one that does
+// not end in ".cbi"; on any other failure too, and then `destination` is as it was.
 SaveOutcome SaveSceneryConfiguration(FileSystem& files, const std::wstring& folder,
-                                     const std::wstring& destination, bool overwrite);
+                                     const std::wstring& destination, bool overwrite,
+                                     HistoryTime now, std::optional<HistoryEntry>* kept = nullptr,
+                                     std::size_t* keptNumber = nullptr);
