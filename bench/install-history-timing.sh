@@ -1,6 +1,7 @@
 #!/bin/bash
 # Times `install` under Wine in a folder whose history is full: 20 entries of 2,000 areas for each
-# of scenery.cfg, scenery.old and two libraries, and older entries that pruning may remove. Each
+# of scenery.cfg, scenery.old and two libraries, and 20 older ones (from before entries were
+# numbered) whose areas the libraries hold, which the first install prunes. Each
 # run installs the other library, so that every run switches, keeps two entries and prunes. Prints
 # the median wall-clock time of install beside that of the program's bare start (--version), and
 # their ratio. Asserts nothing.
@@ -30,14 +31,14 @@ history = os.path.join(folder, "sceneryswitch history")
 
 
 def library(name, variant, count=2000):
-    # Areas in Layer= order, as a library the tool made; `variant` changes one title.
+    # Areas in Layer= order, as a library the tool made: 1,900 areas every library holds and 100
+    # of its own. `variant` turns one area off, as an edit does, so that no two entries are alike.
     areas = ["[General]\r\nTitle=FS9 World Scenery\r\n\r\n"]
     for n in range(1, count + 1):
         title = "%s area %d" % ("Shared" if n <= count - 100 else name, n)
-        if n == 1:
-            title += " " + variant
+        active = "FALSE" if variant and n == variant else "TRUE"
         areas.append("[Area.%03d]\r\nTitle=%s\r\nLocal=Addon Scenery\\%s\r\nLayer=%d\r\n"
-                     "Active=TRUE\r\nRequired=FALSE\r\n\r\n" % (n, title, title, n))
+                     "Active=%s\r\nRequired=FALSE\r\n\r\n" % (n, title, title, n, active))
     return "".join(areas)
 
 
@@ -46,20 +47,20 @@ def write(path, text):
         out.write(text)
 
 
-write(os.path.join(folder, "A.cbi"), library("A", ""))
-write(os.path.join(folder, "B.cbi"), library("B", ""))
-write(os.path.join(folder, "scenery.cfg"), library("B", ""))
+write(os.path.join(folder, "A.cbi"), library("A", 0))
+write(os.path.join(folder, "B.cbi"), library("B", 0))
+write(os.path.join(folder, "scenery.cfg"), library("B", 0))
 order = 1
 for second in range(40):
     time = "2026-01-01 10.%02d.%02d" % (second // 60, second % 60)
     if second < 20:
         # Older entries whose areas the libraries hold.
-        write(os.path.join(history, "%s no library.cfg" % time), library("A", "old %d" % second))
+        write(os.path.join(history, "%s no library.cfg" % time), library("A", second + 1))
         continue
     for what, base in (("scenery.old (A.cbi).cfg", "A"), ("scenery.cfg (B.cbi).cfg", "B"),
                        ("A.cbi", "A"), ("B.cbi", "B")):
         write(os.path.join(history, "%s #%d %s" % (time, order, what)),
-              library(base, "kept %d" % order))
+              library(base, order))
         order += 1
 PYTHON
 

@@ -77,7 +77,7 @@ const SaveCase kSaveCases[] = {
     {"NoSceneryCfg", L"Mine.cbi", [](SaveFolder& sim) { DeleteFileW(sim.Config().c_str()); }, false,
      SaveOutcome::TargetMissing, "", false},
     {"MissingFolder", L"gone\\Mine.cbi", [](SaveFolder&) {}, false, SaveOutcome::Saved,
-     "Invalid filename", false},
+     "Cannot write {folder}\\gone\\Mine.cbi: Invalid filename", false},
     {"DeviceName", L"nul.cbi", [](SaveFolder&) {}, false, SaveOutcome::Saved,
      "Windows cannot hold a file named \"nul.cbi\": NUL is the name of a device", false},
     {"ForbiddenCharacter", L"a|b.cbi", [](SaveFolder&) {}, true, SaveOutcome::Saved,
