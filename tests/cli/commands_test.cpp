@@ -186,8 +186,8 @@ const CommandCase kCommandCases[] = {
       L"  [Area.002] \"LIRF Rome\" (Addon Scenery\\LIRF)",
       L"'save NAME' keeps the whole scenery.cfg as the library NAME.cbi;",
       L"'add LIBRARY AREA' copies an area into a library;",
-      L"--force installs anyway, and scenery.cfg is kept as scenery.old until the next switch "
-      L"and as history entry 1."},
+      L"--force installs anyway, and scenery.cfg is kept as scenery.old until the next switch, "
+      L"and in the history."},
      kDefaultAndRome,
      kPrevious,
      L"",
@@ -292,7 +292,7 @@ const CommandCase kCommandCases[] = {
              L"'save NAME' keeps the whole scenery.cfg as the library NAME.cbi;",
              L"'add LIBRARY AREA' copies an area into a library;",
              L"--force installs anyway, and scenery.cfg is kept as scenery.old until the next "
-             L"switch and as history entry 1."},
+             L"switch, and in the history."},
      .config = kDefaultAndRome,
      .backup = kEuropeInstalled,
      .configBefore = kDefaultAndRome,
