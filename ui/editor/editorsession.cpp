@@ -22,7 +22,7 @@ std::unique_ptr<FileView> EditorSession::ReadFile(const FolderView& view, std::s
     const EditorFile& file = view.files[index];
     const std::wstring path = SimulatorFiles(view.folder).File(file.name);
     auto shown = std::make_unique<FileView>(file, path, operations.readFile(path), view.facts);
-    view.facts->Check(files, view.folder, path);
+    view.facts->Check(files, view.folder, shown->document, file.name);
     shown->Arrange(filter);
     return shown;
 }

@@ -250,6 +250,24 @@ TEST_F(EditorTest, ALibraryListsItsLastAreaFirstWithChecksFindings) {
                true}));
 }
 
+// The Problem column tells of the text the editor read, not of the file read again: here the
+// read gives Paris a folder that does not exist, while the file on disk names one that does.
+TEST_F(EditorTest, ProblemsAreFoundInTheTextReadNotInTheFileReadAgain) {
+    const auto read = operations.readFile;
+    operations.readFile = [read](const std::wstring& path) {
+        FileContents contents = read(path);
+        const std::string paris = "Scenery\\Paris";
+        if (const std::size_t at = contents.bytes.find(paris);
+            path == kEurope && at != std::string::npos)
+            contents.bytes.replace(at, paris.size(), "Scenery\\Gone!");
+        return contents;
+    };
+    OpenOn(kEuropeIndex);
+    ASSERT_EQ(editor->Row(0).title, L"Paris");
+    EXPECT_EQ(editor->Row(0).folder, L"Addon Scenery\\Gone!");
+    EXPECT_EQ(editor->Row(0).problem, AreaProblemKind::FolderMissing);
+}
+
 TEST_F(EditorTest, SceneryCfgListsByLayerAndMarksWhatNoLibraryHolds) {
     files.AddFile(kConfig, Library({kWorld, Area(2, "Rome", "Addon Scenery\\Rome", true, 30),
                                     Area(3, "Alps", "Addon Scenery\\Alps", true, 20), kParis}));
