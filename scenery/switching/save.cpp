@@ -39,6 +39,10 @@ std::wstring LibraryFileName(const std::wstring& name) {
     return MatchesLibraryMask(name) ? name : name + L".cbi";
 }
 
+std::string ConfigurationAsLibrary(std::string bytes, std::span<const bool> keep) {
+    return InLayerOrder(std::move(bytes), keep);
+}
+
 SaveOutcome SaveSceneryConfiguration(FileSystem& files, const std::wstring& folder,
                                      const std::wstring& destination, bool overwrite) {
     const std::wstring name(FileNameOfPath(destination));
@@ -69,7 +73,7 @@ SaveOutcome SaveSceneryConfiguration(FileSystem& files, const std::wstring& fold
     // In the order FS9 loads the areas, which install keeps: a byte-for-byte copy when the file's
     // order is that already.
     std::uint64_t lastWrite = 0;
-    const std::string text = InLayerOrder(ReadWholeFile(files, target, lastWrite));
+    const std::string text = ConfigurationAsLibrary(ReadWholeFile(files, target, lastWrite));
     PendingFile copy(files, destination);
     Check(copy.Create(/*shareRead=*/false));
     PendingFileSink(copy).Write(text);

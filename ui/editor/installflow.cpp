@@ -171,11 +171,7 @@ void InstallShownLibrary(EditorSession& session) {
     layers.reserve(document.AreaCount());
     for (std::size_t area = 0; area < document.AreaCount(); ++area)
         layers.push_back(document.Layer(area));
-    if (!InFileOrder(layers)) {
-        const std::vector<std::size_t> order = LayerOrder(layers);
-        std::size_t moved = 0;
-        for (std::size_t i = 0; i < order.size(); ++i)
-            moved += order[i] != i;
+    if (const std::size_t moved = MovedByLayerOrder(layers); moved != 0) {
         const std::wstring text =
             L"The Layer= values of " + library +
             L" order its areas otherwise than the file does, as in a copy of scenery.cfg. "
