@@ -4,6 +4,7 @@
 
 #include "base/fileops.h"
 #include "base/filesystem.h"
+#include "base/path.h"
 #include "scenery/files/simulatorfiles.h"
 #include "ui/editor/transfers.h"
 
@@ -192,12 +193,50 @@ bool EditorSession::SaveNow() {
     shown.stamp = *written;
     shown.history.Saved(shown.Library());
     const bool wasInstalled = shown.file.installed;
-    Reread();
-    notice = L"Saved " + name;
+    notice = L"Saved " + name + ShowSaved();
     if (wasInstalled)
         notice += L". It was the installed library: install it again for FS9 to load the "
                   L"change";
     return true;
+}
+
+std::wstring EditorSession::ShowSaved() {
+    const std::wstring name = fileView->file.name;
+    fileView->file.gone = false;
+    FolderView view;
+    try {
+        view = ReadFolder(files, folderView.folder, fileView->facts);
+    } catch (const std::exception& error) {
+        // The file is saved all the same: the list stays as it was, with the file in it.
+        std::optional<std::size_t> index = IndexOf(folderView, name);
+        if (!index) {
+            folderView.files.push_back(fileView->file);
+            index = folderView.files.size() - 1;
+            ++filesRevision;
+        }
+        folderView.files[*index] = fileView->file;
+        KeepShown(folderView, *index);
+        return L" (the folder could not be read again: " + FromUtf8(error.what()) + L")";
+    }
+    std::optional<std::size_t> index = IndexOf(view, name);
+    if (!index) {
+        // Gone again at once: listed as gone, as Refresh lists it.
+        fileView->file.gone = true;
+        view.files.push_back(fileView->file);
+        index = view.files.size() - 1;
+    }
+    KeepShown(std::move(view), *index);
+    return {};
+}
+
+void EditorSession::ShowWritten(const std::wstring& path, std::string bytes,
+                                const FileStamp& stamp) {
+    EditorFile file{EditorFileKind::Library, std::wstring(FileNameOfPath(path)), false};
+    auto shown = std::make_unique<FileView>(file, path, FileContents{std::move(bytes), stamp},
+                                            folderView.facts);
+    folderView.facts->Check(files, folderView.folder, shown->document, file.name);
+    shown->Arrange(filter);
+    fileView = std::move(shown);
 }
 
 void EditorSession::Change(std::vector<Edit> step) {

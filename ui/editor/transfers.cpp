@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <unordered_set>
 
 #include "base/path.h"
 #include "scenery/files/library.h"
 #include "scenery/files/simulatorfiles.h"
 #include "scenery/format/document.h"
+#include "scenery/switching/save.h"
 #include "ui/editor/editorsession.h"
 
 namespace {
@@ -16,13 +18,6 @@ namespace {
 std::wstring_view StemOf(std::wstring_view name) {
     const std::size_t dot = name.rfind(L'.');
     return dot == std::wstring_view::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
-// A line end as the text's own lines end: LF in a text that has only LF, else CR LF.
-std::string_view LineEndOf(std::string_view text) {
-    return text.find("\r\n") == std::string_view::npos && text.find('\n') != std::string_view::npos
-               ? "\n"
-               : "\r\n";
 }
 
 // An area's section as it can stand anywhere in a file: cut at an end mark, ended by a line end.
@@ -88,7 +83,7 @@ std::vector<Edit> Appends(const FileView& source, const std::vector<std::size_t>
     std::sort(bottomUp.begin(), bottomUp.end(), [&](std::size_t a, std::size_t b) {
         return source.positionOf[a] > source.positionOf[b];
     });
-    const std::string_view lineEnd = LineEndOf(library.document.Text());
+    const std::string_view lineEnd = library.document.LineEnd();
     std::vector<Edit> step;
     for (const std::size_t area : bottomUp)
         step.push_back({Edit::Kind::Append, 0, 0, false,
@@ -147,15 +142,16 @@ bool SaveLibraryAs(EditorSession& session) {
     const auto target = AskNewLibrary(session, std::wstring(StemOf(name)));
     if (!target)
         return false;
-    if (!session.operations.writeFile(target->first, session.fileView->document.FileBytes(),
-                                      target->second))
+    std::string bytes = session.fileView->document.FileBytes();
+    const std::optional<FileStamp> written =
+        session.operations.writeFile(target->first, bytes, target->second);
+    if (!written)
         throw Error("Cannot save " + ToUtf8(target->first) +
                     ": another program changed it meanwhile");
+    // The old library stays as it is on disk; the new one is shown as written.
     const std::wstring saved(FileNameOfPath(target->first));
-    FolderView view = ReadFolder(session.files, session.folderView.folder);
-    const std::optional<std::size_t> index = IndexOf(view, saved);
-    session.Show(std::move(view), index);
-    session.notice = L"Saved " + name + L" as " + saved;
+    session.ShowWritten(target->first, std::move(bytes), *written);
+    session.notice = L"Saved " + name + L" as " + saved + session.ShowSaved();
     return true;
 }
 
@@ -167,27 +163,27 @@ void SaveAs(EditorSession& session, const std::vector<std::size_t>& rows) {
         return;
     }
     const FileView& shown = *session.fileView;
-    std::vector<std::size_t> areas = rows.empty() ? shown.ListOrder() : session.AreasOfRows(rows);
+    const std::vector<std::size_t> areas =
+        rows.empty() ? shown.ListOrder() : session.AreasOfRows(rows);
     if (areas.empty())
         return;
     const auto target = AskNewLibrary(session, L"");
     if (!target)
         return;
-    // The file order of a library is its priority: the lowest first.
-    std::sort(areas.begin(), areas.end(), [&](std::size_t a, std::size_t b) {
-        return shown.positionOf[a] > shown.positionOf[b];
-    });
-    const std::string_view lineEnd = LineEndOf(shown.document.Text());
-    std::string text(shown.document.Head());
+    // As the console program saves scenery.cfg: in the order FS9 loads the areas.
+    const std::size_t count = shown.document.AreaCount();
+    const std::unique_ptr<bool[]> keep = std::make_unique<bool[]>(count);
     for (const std::size_t area : areas)
-        text += StandaloneSection(shown.document.Section(area), lineEnd);
+        keep[area] = true;
+    const std::string bytes =
+        ConfigurationAsLibrary(shown.document.FileBytes(), std::span(keep.get(), count));
     const std::wstring name(FileNameOfPath(target->first));
-    LibraryDocument check(SceneryText{text, {}}, name); // refuses what would be no library; ANSI
-    if (!session.operations.writeFile(target->first, text, target->second))
+    LibraryDocument check(bytes, name); // refuses what would be no library
+    if (!session.operations.writeFile(target->first, bytes, target->second))
         throw Error("Cannot save " + ToUtf8(target->first) +
                     ": another program changed it meanwhile");
-    session.Reread();
-    session.notice = L"Saved " + Counted(areas.size(), L"area", L"areas") + L" as " + name;
+    session.notice =
+        L"Saved " + Counted(areas.size(), L"area", L"areas") + L" as " + name + session.ShowSaved();
 }
 
 void AddToLibrary(EditorSession& session, const std::vector<std::size_t>& rows) {

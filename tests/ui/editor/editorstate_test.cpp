@@ -8,7 +8,9 @@
 #include <ostream>
 
 #include "base/path.h"
+#include "base/widetext.h"
 #include "editorfakes.h"
+#include "scenery/switching/save.h"
 #include "support/memoryfilesystem.h"
 #include "support/namedrows.h"
 
@@ -479,6 +481,23 @@ TEST_F(EditorTest, SaveAsLibraryWritesTheChosenAreasLowestFirst) {
                                                       L"Trip.cbi"}));
 }
 
+// Saving all of scenery.cfg as a library writes what the console program's save writes: the
+// areas in the order FS9 loads them, each with its bytes, the end mark and what follows kept.
+TEST_F(EditorTest, SaveAsLibraryOfAllIsTheConsoleProgramsSave) {
+    files.AddFile(kConfig, Library({Area(1, "World", "Scenery\\World", false, 3), kAlps,
+                                    Area(3, "Paris", "Addon Scenery\\Paris", true, 1)}) +
+                               "\x1a\r\n");
+    desktop.libraryNames = {L"Trip"};
+    Open().SaveAs({});
+    ASSERT_EQ(SaveSceneryConfiguration(files, kFolder, kFolder + L"\\Console.cbi", false),
+              SaveOutcome::Saved);
+    EXPECT_EQ(files.Bytes(kFolder + L"\\Trip.cbi"), files.Bytes(kFolder + L"\\Console.cbi"));
+    EXPECT_EQ(files.Bytes(kFolder + L"\\Trip.cbi"),
+              Library({Area(3, "Paris", "Addon Scenery\\Paris", true, 1), kAlps,
+                       Area(1, "World", "Scenery\\World", false, 3)}) +
+                  "\x1a\r\n");
+}
+
 TEST_F(EditorTest, SaveAsLibraryAsksBeforeReplacingALibrary) {
     desktop.libraryNames = {L"europe"};
     desktop.replaceAnswers = {false};
@@ -598,6 +617,24 @@ TEST_P(ChangedOnDisk, SaveRefusesAndAsksWhatToDo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, ChangedOnDisk, testing::ValuesIn(kChangedCases), RowName);
+
+// A save that went through is reported as one, and the list shows the library as saved, even
+// when the file cannot be read back afterwards.
+TEST_F(EditorTest, ASaveStandsWhenTheFileCannotBeReadBack) {
+    bool written = false;
+    const auto read = operations.readFile;
+    operations.readFile = [read, &written](const std::wstring& path) {
+        if (written)
+            throw Error("Cannot read " + ToUtf8(path) + ": I/O error 5");
+        return read(path);
+    };
+    OpenOn(kEuropeIndex).Remove({0}); // Paris
+    written = true;
+    EXPECT_TRUE(editor->Save());
+    EXPECT_EQ((std::tuple{files.Bytes(kEurope), editor->Notice(), editor->Modified(), Titles()}),
+              (std::tuple{Library({kWorld, kAlps}), std::wstring(L"Saved Europe.cbi"), false,
+                          std::vector<std::wstring>{L"Alps", L"World"}}));
+}
 
 // --- Install, and the guard's four answers.
 
