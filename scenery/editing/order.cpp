@@ -9,7 +9,7 @@
 #include "scenery/format/layers.h"
 
 OrderedLibrary OrderLibrary(FileSystem& files, const std::wstring& simulatorFolder,
-                            const std::wstring& libraryPath, const std::function<void()>& keep) {
+                            const std::wstring& libraryPath, HistoryTime now) {
     CheckEditableLibrary(files, simulatorFolder, libraryPath);
     HeldLibrary library(files, libraryPath);
     LibraryDocument& document = library.Document();
@@ -23,9 +23,9 @@ OrderedLibrary OrderLibrary(FileSystem& files, const std::wstring& simulatorFold
     if (ordered.moved == 0)
         return ordered;
 
-    document = LibraryDocument(InLayerOrder(document.FileBytes()), FileNameOfPath(libraryPath));
-    keep();
-    library.Save();
+    ordered.written =
+        WriteLibraryFile(files, simulatorFolder, libraryPath, InLayerOrder(document.FileBytes()),
+                         library.Stamp(), now, {.held = &library.Hold()});
     return ordered;
 }
 

@@ -147,15 +147,13 @@ EditorOperations FileEditorOperations(FileSystem& files, std::function<std::uint
     };
     operations.orderLibrary = [&files, historyNow](const std::wstring& folder,
                                                    const std::wstring& libraryPath) {
-        HistoryKeeping history(files, folder, historyNow());
-        OrderLibrary(files, folder, libraryPath, [&] { history.Keep(libraryPath); });
-        history.Done();
+        OrderLibrary(files, folder, libraryPath, historyNow());
     };
-    operations.saveSceneryAsLibrary = [&files, holding](const std::wstring& folder,
-                                                        const std::wstring& destination,
-                                                        bool overwrite) {
+    operations.saveSceneryAsLibrary = [&files, historyNow, holding](const std::wstring& folder,
+                                                                    const std::wstring& destination,
+                                                                    bool overwrite) {
         return NamingHolder(holding, {destination}, [&] {
-            return SaveSceneryConfiguration(files, folder, destination, overwrite);
+            return SaveSceneryConfiguration(files, folder, destination, overwrite, historyNow());
         });
     };
     operations.listHistory = [&files](const std::wstring& folder) {
@@ -163,10 +161,11 @@ EditorOperations FileEditorOperations(FileSystem& files, std::function<std::uint
         CountHistoryAreas(files, folder, entries);
         std::vector<EditorHistoryEntry> rows;
         for (const HistoryEntry& entry : entries) {
-            std::wstring what = entry.library.empty() ? L"no library" : entry.library;
+            std::wstring what = DescribeHistoryFile(entry);
             if (const std::wstring unsaved = DescribeUnsavedAreas(entry); !unsaved.empty())
                 what += L", " + unsaved;
-            rows.push_back({FormatHistoryTime(entry.made), what, entry.areas, entry.path});
+            rows.push_back({FormatHistoryTime(entry.made), what, entry.areas, entry.path,
+                            entry.IsLibrary() ? entry.file : std::wstring()});
         }
         return rows;
     };

@@ -36,12 +36,17 @@ struct FileContents {
     FileStamp stamp;
 };
 
-// One earlier scenery.cfg the history keeps, as the history lists it (newest first).
+// One file the history keeps, as the history lists it (newest first).
 struct EditorHistoryEntry {
     std::wstring time; // when it was kept, as the player reads it
-    std::wstring what; // the library it was, or "no library" and how many areas no library holds
+    // The file it was ("scenery.cfg (Europe.cbi)", "Europe.cbi") and how many areas no library
+    // holds
+    std::wstring what;
     std::size_t areas = 0; // how many areas it holds
     std::wstring path;     // the kept file
+    // The library a restore puts it back as; empty for scenery.cfg's and scenery.old's entries,
+    // which a restore puts back as scenery.cfg.
+    std::wstring library = {};
     bool operator==(const EditorHistoryEntry&) const = default;
 };
 

@@ -84,10 +84,10 @@ TEST(History, AnInstallKeepsBothFilesNamedByTimeAndLibrary) {
     EXPECT_EQ(InstallSceneryLibrary(files, kFolder, L"Asia.cbi", false, &history),
               InstallOutcome::Installed);
 
-    // scenery.cfg is the newest, a second after scenery.old, as both were kept in one second.
+    // Both kept when they were, scenery.cfg the newest, each named by the file it was.
     const std::vector<std::pair<std::wstring, std::string>> expected = {
-        {L"2024-05-17 14.03.23 Europe.cbi.cfg", kEuropeInstalled},
-        {L"2024-05-17 14.03.22 no library.cfg", kEarlier}};
+        {L"2024-05-17 14.03.22 #2 scenery.cfg (Europe.cbi).cfg", kEuropeInstalled},
+        {L"2024-05-17 14.03.22 #1 scenery.old (no library).cfg", kEarlier}};
     EXPECT_EQ(HistoryOf(files), expected);
     EXPECT_EQ(LastWriteTime(files, EntryPath(expected[0].first)), configTime)
         << "an entry has its file's time";
@@ -97,19 +97,48 @@ TEST(History, AnInstallKeepsBothFilesNamedByTimeAndLibrary) {
 
     const std::vector<HistoryEntry> entries = ListHistory(files, kFolder);
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(FormatHistoryTime(entries[0].made), L"2024-05-17 14:03:23");
+    EXPECT_EQ(FormatHistoryTime(entries[0].made), L"2024-05-17 14:03:22");
+    EXPECT_EQ(entries[0].file, L"scenery.cfg");
     EXPECT_EQ(entries[0].library, L"Europe.cbi");
+    EXPECT_EQ(entries[1].file, L"scenery.old");
     EXPECT_EQ(entries[1].library, L"");
+    EXPECT_EQ(NameHistoryEntry(2, entries[1]), L"#2 of 2024-05-17 14:03:22");
 }
 
-TEST(History, AFileAlreadyKeptIsNotKeptTwiceButBecomesTheNewest) {
+// Names of every kind: those from before the order numbers, and the numbered ones of each file.
+TEST(History, ReadsEveryEntryNameTruthfully) {
+    MemoryFileSystem files;
+    files.AddFile(EntryPath(L"2024-05-17 14.03.25 Europe.cbi.cfg"), kEuropeInstalled);
+    files.AddFile(EntryPath(L"2024-05-17 14.03.24 no library.cfg"), kWithRome);
+    files.AddFile(EntryPath(L"2024-05-17 09.00.00 #1 scenery.old (no library).cfg"), kEarlier);
+    files.AddFile(EntryPath(L"2024-05-17 09.00.00 #2 Europe.cbi"), kEuropeLibrary);
+    files.AddFile(EntryPath(L"2024-05-17 09.00.00 #3 scenery.cfg (Asia (old).cbi).cfg"), kEarlier);
+    files.AddFile(EntryPath(L"2024-05-17 09.00.00 #x Europe.cbi"), "no entry");
+    files.AddFile(EntryPath(L"2024-05-17 09.00.00 #4 Europe.txt"), "no entry");
+    files.AddFile(EntryPath(L"notes.txt"), "no entry");
+    std::vector<std::wstring> described;
+    for (const HistoryEntry& entry : ListHistory(files, kFolder))
+        described.push_back(FormatHistoryTime(entry.made) + L" " + DescribeHistoryFile(entry) +
+                            (entry.IsLibrary() ? L" library" : L""));
+    EXPECT_EQ(described, (std::vector<std::wstring>{
+                             L"2024-05-17 09:00:00 scenery.cfg (Asia (old).cbi)",
+                             L"2024-05-17 09:00:00 Europe.cbi library",
+                             L"2024-05-17 09:00:00 scenery.old (no library)",
+                             L"2024-05-17 14:03:25 scenery.cfg (Europe.cbi)",
+                             L"2024-05-17 14:03:24 scenery.cfg (no library)",
+                         }))
+        << "numbered entries are newer than every entry named before numbers";
+}
+
+TEST(History, AFileKeptAlreadyIsNotKeptAgainAndNoEntryIsRenamed) {
     MemoryFileSystem files;
     files.AddFile(EntryPath(L"2024-05-17 10.00.00 no library.cfg"), kWithRome);
-    files.AddFile(EntryPath(L"2024-05-17 11.00.00 Europe.cbi.cfg"), kEuropeInstalled);
+    files.AddFile(EntryPath(L"2024-05-17 11.00.00 #4 scenery.old (Europe.cbi).cfg"),
+                  kEuropeInstalled);
     files.AddFile(EntryPath(L"notes.txt"), "not an entry");
-    files.AddFile(EntryPath(L"2024-05-17 12.00.00 no library.cfg.1.sceneryswitch-tmp"), "crash");
+    files.AddFile(EntryPath(L"2024-05-17 12.00.00 #5 Europe.cbi.1.sceneryswitch-tmp"), "crash");
     files.AddFile(kEurope, kEuropeLibrary);
-    // scenery.old and scenery.cfg hold the two entries' texts; the older of them becomes newest.
+    // scenery.old and scenery.cfg hold the bytes of the newest entry of each: kept already.
     files.AddFile(kConfig, kWithRome);
     files.AddFile(kBackup, kEuropeInstalled);
     {
@@ -117,30 +146,36 @@ TEST(History, AFileAlreadyKeptIsNotKeptTwiceButBecomesTheNewest) {
         history.Keep(kBackup);
         history.Keep(kConfig);
         history.Done();
-        EXPECT_EQ(history.NumberOf(kConfig), 1u);
-        EXPECT_EQ(history.NumberOf(kBackup), 2u);
+        EXPECT_EQ(history.NumberOf(kBackup), 1u);
+        EXPECT_EQ(history.NumberOf(kConfig), 2u);
+        EXPECT_EQ(history.EntryOf(kConfig), EntryPath(L"2024-05-17 10.00.00 no library.cfg"));
     }
-    const std::vector<std::pair<std::wstring, std::string>> expected = {
-        {L"2024-05-17 14.03.22 no library.cfg", kWithRome},
-        {L"2024-05-17 11.00.00 Europe.cbi.cfg", kEuropeInstalled}};
-    EXPECT_EQ(HistoryOf(files), expected) << "the newest entry stays as it is";
     EXPECT_EQ(files.Names(kHistory),
-              (std::set<std::wstring>{L"2024-05-17 14.03.22 no library.cfg",
-                                      L"2024-05-17 11.00.00 Europe.cbi.cfg", L"notes.txt"}))
+              (std::set<std::wstring>{L"2024-05-17 10.00.00 no library.cfg",
+                                      L"2024-05-17 11.00.00 #4 scenery.old (Europe.cbi).cfg",
+                                      L"notes.txt"}))
         << "the leftover temporary file is cleared, the player's own file stays";
 
-    // Two files of the same bytes in one keeping are one entry; a clock set back still gives the
-    // newest entry the latest time.
-    files.AddFile(kBackup, kEarlier);
-    files.AddFile(kConfig, kEarlier);
-    HistoryKeeping history(files, kFolder, kNow - 3600);
-    history.Keep(kBackup);
-    history.Keep(kConfig);
+    // Seven keepings in one second: each entry has the time it was kept, in order; a
+    // byte-identical file of another name is kept under its own name.
+    for (int i = 0; i < 7; ++i) {
+        files.AddFile(kEurope, kEuropeLibrary + std::string(size_t(i), '\n'));
+        HistoryKeeping history(files, kFolder, kNow + 1);
+        history.Keep(kEurope);
+        history.Done();
+    }
+    files.AddFile(kFolder + L"\\Asia.cbi", kEuropeLibrary);
+    HistoryKeeping history(files, kFolder, kNow + 1);
+    history.Keep(kFolder + L"\\Asia.cbi");
     history.Done();
-    EXPECT_EQ(history.EntryOf(kConfig), EntryPath(L"2024-05-17 14.03.23 no library.cfg"));
-    EXPECT_EQ(history.EntryOf(kBackup), history.EntryOf(kConfig));
-    EXPECT_EQ(history.NumberOf(kBackup), 1u);
-    EXPECT_EQ(ListHistory(files, kFolder).size(), 3u);
+    const std::vector<HistoryEntry> entries = ListHistory(files, kFolder);
+    ASSERT_EQ(entries.size(), 10u);
+    EXPECT_EQ(entries[0].path, EntryPath(L"2024-05-17 14.03.23 #12 Asia.cbi"));
+    for (size_t i = 1; i <= 7; ++i) {
+        EXPECT_EQ(entries[i].made, kNow + 1);
+        EXPECT_EQ(entries[i].file, L"Europe.cbi");
+        EXPECT_EQ(files.Bytes(entries[i].path), kEuropeLibrary + std::string(7 - i, '\n'));
+    }
 }
 
 TEST(History, AFailedCommandTakesItsEntriesBack) {
@@ -248,14 +283,9 @@ TEST_P(HistoryFaults, AFailureLeavesNoNewEntryAndASuccessKeepsEveryFileItReplace
             if (!c.withHistory) {
                 EXPECT_EQ(LastWriteTime(files, entries[1].path), backupTime);
             }
-            // A read that fails while the files are compared keeps the file anew.
-            const size_t expected = c.withHistory ? 3u : 2u;
-            if (c.withHistory && (run.failedCall.starts_with("OpenForReading") ||
-                                  run.failedCall.starts_with("Read"))) {
-                EXPECT_LE(entries.size(), expected + 1);
-            } else {
-                EXPECT_EQ(entries.size(), expected) << "an entry is kept twice";
-            }
+            EXPECT_EQ(entries[0].file, L"scenery.cfg");
+            EXPECT_EQ(entries[1].file, L"scenery.old");
+            EXPECT_EQ(entries.size(), c.withHistory ? 4u : 2u);
             for (const std::wstring& name : files.Names(kHistory))
                 EXPECT_TRUE(name.ends_with(L".cfg")) << "a temporary file stayed: " << ToUtf8(name);
         });

@@ -785,7 +785,7 @@ TEST_F(EditorTest, HistorySaysWhatEachKeptFileWas) {
     desktop.historyPicks = {std::nullopt};
     editor->ShowHistory();
     ASSERT_EQ(desktop.historyShown.size(), 1u);
-    EXPECT_EQ(desktop.historyShown[0].what, L"no library, 1 that no library holds");
+    EXPECT_EQ(desktop.historyShown[0].what, L"scenery.cfg (no library), 1 not in any library");
 }
 
 // --- Errors: shown with their file, and nothing changes.
