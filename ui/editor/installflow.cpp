@@ -137,9 +137,9 @@ std::optional<bool> AskGuard(EditorSession& session, const std::wstring& keeping
         const auto target = AskNewLibrary(session, L"Saved scenery");
         if (!target)
             return std::nullopt;
-        if (session.operations.saveSceneryAsLibrary(folder, target->first, target->second.exists) !=
-            SaveOutcome::Saved)
-            throw Error("Cannot save scenery.cfg as " + ToUtf8(target->first));
+        if (session.operations.saveSceneryAsLibrary(
+                folder, target->path, target->replacing.has_value()) != SaveOutcome::Saved)
+            throw Error("Cannot save scenery.cfg as " + ToUtf8(target->path));
         return false;
     }
     case GuardAnswer::InstallAnyway:

@@ -92,18 +92,29 @@ std::vector<Edit> Appends(const FileView& source, const std::vector<std::size_t>
     return step;
 }
 
-std::optional<std::pair<std::wstring, FileStamp>> AskNewLibrary(EditorSession& session,
-                                                                const std::wstring& suggestion) {
+std::optional<NewLibrary> AskNewLibrary(EditorSession& session, const std::wstring& suggestion) {
     const std::optional<std::wstring> name = session.Ask().AskLibraryName(suggestion);
     if (!name)
         return std::nullopt;
-    const std::wstring path =
-        SimulatorFiles(session.folderView.folder).File(LibraryFileName(*name));
-    const FileStamp stamp = session.operations.stampFile(path);
-    if (stamp.exists &&
-        !session.Ask().AskReplace(std::wstring(FileNameOfPath(path)) + L" exists. Replace it?"))
+    NewLibrary target;
+    target.path = SimulatorFiles(session.folderView.folder).File(LibraryFileName(*name));
+    target.replacing = session.operations.stampFile(target.path);
+    if (target.replacing && !session.Ask().AskReplace(std::wstring(FileNameOfPath(target.path)) +
+                                                      L" exists. Replace it?"))
         return std::nullopt;
-    return std::pair{path, stamp};
+    return target;
+}
+
+// Writes `bytes` as the new library `target`, keeping a library it replaces in the history.
+LibraryStamp WriteNewLibrary(EditorSession& session, const NewLibrary& target,
+                             const std::string& bytes) {
+    try {
+        return session.operations.writeLibrary(session.folderView.folder, target.path, bytes,
+                                               target.replacing);
+    } catch (const FileChangedError&) {
+        throw Error("Cannot save " + ToUtf8(target.path) +
+                    ": another program changed it meanwhile");
+    }
 }
 
 void AddAreas(EditorSession& session) {
@@ -143,14 +154,10 @@ bool SaveLibraryAs(EditorSession& session) {
     if (!target)
         return false;
     std::string bytes = session.fileView->document.FileBytes();
-    const std::optional<FileStamp> written =
-        session.operations.writeFile(target->first, bytes, target->second);
-    if (!written)
-        throw Error("Cannot save " + ToUtf8(target->first) +
-                    ": another program changed it meanwhile");
+    const LibraryStamp written = WriteNewLibrary(session, *target, bytes);
     // The old library stays as it is on disk; the new one is shown as written.
-    const std::wstring saved(FileNameOfPath(target->first));
-    session.ShowWritten(target->first, std::move(bytes), *written);
+    const std::wstring saved(FileNameOfPath(target->path));
+    session.ShowWritten(target->path, std::move(bytes), written);
     session.notice = L"Saved " + name + L" as " + saved + session.ShowSaved();
     return true;
 }
@@ -177,11 +184,9 @@ void SaveAs(EditorSession& session, const std::vector<std::size_t>& rows) {
         keep[area] = true;
     const std::string bytes =
         ConfigurationAsLibrary(shown.document.FileBytes(), std::span(keep.get(), count));
-    const std::wstring name(FileNameOfPath(target->first));
+    const std::wstring name(FileNameOfPath(target->path));
     LibraryDocument check(bytes, name); // refuses what would be no library
-    if (!session.operations.writeFile(target->first, bytes, target->second))
-        throw Error("Cannot save " + ToUtf8(target->first) +
-                    ": another program changed it meanwhile");
+    WriteNewLibrary(session, *target, bytes);
     session.notice =
         L"Saved " + Counted(areas.size(), L"area", L"areas") + L" as " + name + session.ShowSaved();
 }

@@ -489,7 +489,7 @@ TEST_F(EditorTest, SaveAsLibraryOfAllIsTheConsoleProgramsSave) {
                                "\x1a\r\n");
     desktop.libraryNames = {L"Trip"};
     Open().SaveAs({});
-    ASSERT_EQ(SaveSceneryConfiguration(files, kFolder, kFolder + L"\\Console.cbi", false),
+    ASSERT_EQ(SaveSceneryConfiguration(files, kFolder, kFolder + L"\\Console.cbi", false, 0),
               SaveOutcome::Saved);
     EXPECT_EQ(files.Bytes(kFolder + L"\\Trip.cbi"), files.Bytes(kFolder + L"\\Console.cbi"));
     EXPECT_EQ(files.Bytes(kFolder + L"\\Trip.cbi"),
@@ -816,8 +816,8 @@ const ErrorCase kErrorCases[] = {
      L"C:\\FS9\\America.cbi holds no [Area] section.", kEuropeTitles, false},
     {"ASaveThatFails",
      [](MemoryFileSystem&, EditorOperations& operations) {
-         operations.writeFile = [](const std::wstring&, const std::string&,
-                                   const FileStamp&) -> std::optional<FileStamp> {
+         operations.writeLibrary = [](const std::wstring&, const std::wstring&, const std::string&,
+                                      const std::optional<LibraryStamp>&) -> LibraryStamp {
              throw Error("Cannot write C:\\FS9\\Europe.cbi: I/O error 112");
          };
      },
