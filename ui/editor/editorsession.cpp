@@ -5,6 +5,7 @@
 #include "base/fileops.h"
 #include "base/filesystem.h"
 #include "base/path.h"
+#include "scenery/files/libraryfile.h"
 #include "scenery/files/simulatorfiles.h"
 #include "ui/editor/transfers.h"
 

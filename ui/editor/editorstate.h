@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scenery/files/libraryfile.h"
+#include "scenery/files/librarystamp.h"
 #include "scenery/switching/install.h"
 #include "scenery/switching/save.h"
 #include "ui/editor/editorcontents.h"

@@ -7,6 +7,7 @@
 
 #include "base/path.h"
 #include "scenery/files/library.h"
+#include "scenery/files/libraryfile.h"
 #include "scenery/files/simulatorfiles.h"
 #include "scenery/format/document.h"
 #include "scenery/switching/save.h"
@@ -105,6 +106,8 @@ std::optional<NewLibrary> AskNewLibrary(EditorSession& session, const std::wstri
     return target;
 }
 
+namespace {
+
 // Writes `bytes` as the new library `target`, keeping a library it replaces in the history.
 LibraryStamp WriteNewLibrary(EditorSession& session, const NewLibrary& target,
                              const std::string& bytes) {
@@ -116,6 +119,8 @@ LibraryStamp WriteNewLibrary(EditorSession& session, const NewLibrary& target,
                     ": another program changed it meanwhile");
     }
 }
+
+} // namespace
 
 void AddAreas(EditorSession& session) {
     if (!session.Editable())
