@@ -14,6 +14,7 @@
 #include "base/filesystem.h"
 #include "base/widetext.h"
 #include "scenery/switching/install.h"
+#include "scenery/switching/librarywrite.h"
 #include "scenery/switching/restore.h"
 #include "support/faultyfilesystem.h"
 #include "support/filetimes.h"
@@ -379,6 +380,104 @@ TEST(History, CountsTheAreasOfEachEntryAndThoseNoLibraryHolds) {
     EXPECT_EQ(entries[1].areas, 3u);
     EXPECT_EQ(entries[1].unsavedAreas, 2u) << "Rome, held only by a file that is no library";
     EXPECT_EQ(CountAreasNoLibraryHolds(files, kFolder, entries[1].path), 2u);
+}
+
+// Twenty entries of each file are kept, whatever the other files' entries; beyond them an entry
+// goes when a current file, scenery.cfg included, holds its areas.
+TEST(History, PruningKeepsTheNewestTwentyOfEachFile) {
+    MemoryFileSystem files;
+    files.AddFile(kEurope, kEuropeLibrary);
+    files.AddFile(kConfig, kRome);
+    std::vector<std::wstring> europe;
+    std::vector<std::wstring> config;
+    for (size_t i = 1; i <= 22; ++i) {
+        const std::wstring time =
+            L"2024-05-17 10.00." + std::wstring(i < 10 ? L"0" : L"") + std::to_wstring(i) + L" #";
+        europe.push_back(files.AddFile(EntryPath(time + std::to_wstring(2 * i) + L" Europe.cbi"),
+                                       i == 1 ? kOnlyTitle : kEuropeLibrary));
+        if (i <= 20)
+            config.push_back(files.AddFile(
+                EntryPath(time + std::to_wstring(2 * i + 1) + L" scenery.cfg (no library).cfg"),
+                kRome));
+    }
+    PruneHistory(files, kFolder);
+    for (const std::wstring& path : config)
+        EXPECT_TRUE(files.Exists(path)) << ToUtf8(path);
+    // The oldest two of Europe.cbi: the oldest alone holds an area no file holds.
+    EXPECT_TRUE(files.Exists(europe[0]));
+    EXPECT_FALSE(files.Exists(europe[1]));
+    EXPECT_TRUE(files.Exists(europe[2]));
+}
+
+// A restore of a library's entry puts it back as that library, keeping the library it replaces,
+// while every file call fails in turn.
+TEST(History, RestoringALibraryEntryKeepsTheLibraryItReplaces) {
+    const std::string edited = kEuropeLibrary + "[Area.006]\nTitle=Paris\nLocal=Scenery\\LFPG\n";
+    MemoryFileSystem files;
+    Snapshot before;
+    InstallOutcome outcome = InstallOutcome::Installed;
+    HistoryEntry restored;
+    ForEachFailingCall(
+        kErrorDiskFull,
+        [&]() -> FileSystem& {
+            files = MemoryFileSystem();
+            outcome = InstallOutcome::TargetMissing;
+            files.AddFile(EntryPath(L"2024-05-17 10.00.00 #1 Europe.cbi"), kEuropeLibrary);
+            files.AddFile(EntryPath(L"2024-05-17 11.00.00 #2 scenery.cfg (no library).cfg"),
+                          kWithRome);
+            files.AddFile(kEurope, edited);
+            files.AddFile(kConfig, kWithRome);
+            before = SnapshotOf(files);
+            return files;
+        },
+        [&](FileSystem& faulty) {
+            HistoryKeeping history(faulty, kFolder, kNow);
+            outcome = RestoreHistoryEntry(faulty, kFolder, 2, false, &history, &restored);
+        },
+        [&](const FaultRun& run) {
+            EXPECT_EQ(files.OpenHandles(), 0u);
+            EXPECT_EQ(files.Bytes(kConfig), kWithRome);
+            // A scenery.cfg that cannot be looked at is told as a folder without one.
+            if (!run.message.empty() || outcome != InstallOutcome::Installed) {
+                EXPECT_EQ(SnapshotOf(files), before) << run.message;
+                return;
+            }
+            EXPECT_EQ(restored.file, L"Europe.cbi");
+            EXPECT_EQ(files.Bytes(kEurope), kEuropeLibrary);
+            const std::vector<std::pair<std::wstring, std::string>> expected = {
+                {L"2024-05-17 14.03.22 #3 Europe.cbi", edited},
+                {L"2024-05-17 11.00.00 #2 scenery.cfg (no library).cfg", kWithRome},
+                {L"2024-05-17 10.00.00 #1 Europe.cbi", kEuropeLibrary}};
+            EXPECT_EQ(HistoryOf(files), expected);
+        });
+
+    // Restored again: it is that library already.
+    HistoryKeeping again(files, kFolder, kNow);
+    EXPECT_EQ(RestoreHistoryEntry(files, kFolder, 3, false, &again),
+              InstallOutcome::AlreadyInstalled);
+}
+
+// The copy of an earlier scenery.old that a killed switch left goes with the next writing command;
+// one whose text is nowhere else is kept in the history first, and stays when it cannot be.
+TEST(History, TheNextCommandClearsTheCopyAKilledSwitchLeft) {
+    const std::wstring spare = kFolder + L"\\scenery.old.1.sceneryswitch-previous";
+    const std::wstring only = kFolder + L"\\scenery.old.2.sceneryswitch-previous";
+    MemoryFileSystem files;
+    files.AddFile(kConfig, kWithRome);
+    files.AddFile(kBackup, kEuropeInstalled);
+    files.AddFile(spare, kEuropeInstalled.substr(0, 10));
+    files.AddFile(only, kEarlier);
+    files.AddFile(kHistory, "in the way");
+    ClearCommandLeftovers(files, kFolder, kNow);
+    EXPECT_FALSE(files.Exists(spare));
+    EXPECT_EQ(files.Bytes(only), kEarlier) << "it could not be kept";
+
+    files.Remove(kHistory);
+    ClearCommandLeftovers(files, kFolder, kNow);
+    EXPECT_FALSE(files.Exists(only));
+    EXPECT_EQ(HistoryOf(files),
+              (std::vector<std::pair<std::wstring, std::string>>{
+                  {L"2024-05-17 14.03.22 #1 scenery.old (no library).cfg", kEarlier}}));
 }
 
 } // namespace

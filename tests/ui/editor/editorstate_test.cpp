@@ -777,6 +777,24 @@ TEST_F(EditorTest, HistoryRestoresTheChosenEntry) {
               (std::tuple{entries, std::vector<std::size_t>{1}}));
 }
 
+// A library's entry goes back as that library, with none of an install's questions.
+TEST_F(EditorTest, HistoryPutsALibraryEntryBackAsThatLibrary) {
+    const std::vector<EditorHistoryEntry> entries{
+        {L"2024-05-01 10:00", L"Europe.cbi", 3, kEntry, L"Europe.cbi"}};
+    std::vector<std::tuple<std::size_t, bool, bool>> restored;
+    operations.listHistory = [&](const std::wstring&) {
+        return entries;
+    };
+    operations.restoreHistory = [&](const std::wstring&, std::size_t entry, bool drop,
+                                    bool pastNewScenery) {
+        restored.emplace_back(entry, drop, pastNewScenery);
+    };
+    desktop.historyPicks = {0};
+    Open().ShowHistory();
+    EXPECT_EQ(restored, (std::vector<std::tuple<std::size_t, bool, bool>>{{0, false, true}}));
+    EXPECT_EQ(editor->Notice(), L"Restored Europe.cbi of 2024-05-01 10:00");
+}
+
 // The history as the files make it: what the kept scenery.cfg was, in the console program's words.
 TEST_F(EditorTest, HistorySaysWhatEachKeptFileWas) {
     operations.listHistory = FileEditorOperations(files).listHistory;
