@@ -10,6 +10,7 @@
 #include "scenery/files/libraryfile.h"
 #include "scenery/files/simulatorfiles.h"
 #include "scenery/format/document.h"
+#include "scenery/format/linerule.h"
 #include "scenery/switching/save.h"
 #include "ui/editor/editorsession.h"
 
@@ -23,7 +24,7 @@ std::wstring_view StemOf(std::wstring_view name) {
 
 // An area's section as it can stand anywhere in a file: cut at an end mark, ended by a line end.
 std::string StandaloneSection(std::string_view section, std::string_view lineEnd) {
-    std::string text(section.substr(0, section.find('\x1a')));
+    std::string text(section.substr(0, section.find(kCtrlZ)));
     if (text.empty() || text.back() != '\n')
         text += lineEnd;
     return text;
