@@ -19,11 +19,9 @@ OrderedLibrary OrderLibrary(FileSystem& files, const std::wstring& simulatorFold
     layers.reserve(document.AreaCount());
     for (std::size_t i = 0; i < document.AreaCount(); ++i)
         layers.push_back(document.Layer(i));
-    if (InFileOrder(layers))
+    ordered.moved = MovedByLayerOrder(layers);
+    if (ordered.moved == 0)
         return ordered;
-    const std::vector<std::size_t> order = LayerOrder(layers);
-    for (std::size_t i = 0; i < order.size(); ++i)
-        ordered.moved += order[i] != i;
 
     ordered.written =
         WriteLibraryFile(files, simulatorFolder, libraryPath, InLayerOrder(document.FileBytes()),

@@ -6,20 +6,13 @@
 
 #include "base/error.h"
 #include "base/fileops.h"
+#include "scenery/files/librarystamp.h"
 #include "scenery/format/document.h"
 
 class FileSystem;
 
 // A library file read whole into a LibraryDocument, with the stamp that its write back
 // (WriteLibraryFile) checks to refuse it when another program changed the file in between.
-
-// A file's size and last-write time as they were read, so that a later write can tell whether
-// another program changed the file meanwhile.
-struct LibraryStamp {
-    std::uint64_t size = 0;
-    std::uint64_t lastWriteTime = 0; // FILETIME units
-    bool operator==(const LibraryStamp&) const = default;
-};
 
 // Raised, with nothing written, when the file to write is no longer as it was read; the editor
 // offers to read it again.

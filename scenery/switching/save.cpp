@@ -17,6 +17,10 @@ std::wstring LibraryFileName(const std::wstring& name) {
     return MatchesLibraryMask(name) ? name : name + L".cbi";
 }
 
+std::string ConfigurationAsLibrary(std::string bytes, std::span<const bool> keep) {
+    return InLayerOrder(std::move(bytes), keep);
+}
+
 SaveOutcome SaveSceneryConfiguration(FileSystem& files, const std::wstring& folder,
                                      const std::wstring& destination, bool overwrite,
                                      HistoryTime now, std::optional<HistoryEntry>* kept,
@@ -49,7 +53,7 @@ SaveOutcome SaveSceneryConfiguration(FileSystem& files, const std::wstring& fold
     // In the order FS9 loads the areas, which install keeps: a byte-for-byte copy when the file's
     // order is that already.
     std::uint64_t lastWrite = 0;
-    const std::string text = InLayerOrder(ReadFileBytes(files, target, &lastWrite));
+    const std::string text = ConfigurationAsLibrary(ReadFileBytes(files, target, &lastWrite));
     const LibraryWritten written = WriteLibraryFile(files, folder, destination, text, expected, now,
                                                     {.lastWriteTime = lastWrite});
     if (kept) {
