@@ -19,7 +19,7 @@ class OpenFile;
 // What a caller adds to a write.
 struct LibraryWriteOptions {
     // The new file's last-write time (FILETIME units); the time of the write when not given.
-    std::optional<std::uint64_t> lastWriteTime;
+    std::optional<std::uint64_t> lastWriteTime = std::nullopt;
     // A hold the caller keeps on the library since it read it, let go just before the new text is
     // put in place.
     OpenFile* held = nullptr;

@@ -189,7 +189,7 @@ bool EditorSession::SaveNow() {
     } catch (const FileChangedError&) {
         throw Error("Cannot save " + ToUtf8(shown.path) + ": another program changed it meanwhile");
     }
-    shown.history.Saved(shown.Library());
+    shown.history.Saved();
     const bool wasInstalled = shown.file.installed;
     notice = L"Saved " + name + ShowSaved();
     if (wasInstalled)
@@ -237,16 +237,31 @@ void EditorSession::ShowWritten(const std::wstring& path, std::string bytes,
     fileView = std::move(shown);
 }
 
-void EditorSession::Change(std::vector<Edit> step) {
-    fileView->history.Do(fileView->Library(), std::move(step));
+void EditorSession::Change(const std::vector<Edit>& step) {
+    fileView->history.Do(fileView->Library(), step);
+    fileView->Arrange(filter);
+    notice.clear();
+}
+
+void EditorSession::Rearrange(const std::vector<std::size_t>& order,
+                              const std::vector<bool>& moving) {
+    fileView->history.Rearrange(fileView->Library(), order, moving);
     fileView->Arrange(filter);
     notice.clear();
 }
 
 void EditorSession::Undo() {
-    if (!Modified())
+    if (!fileView || !fileView->history.CanUndo())
         return;
     fileView->history.Undo(fileView->Library());
+    fileView->Arrange(filter);
+    notice.clear();
+}
+
+void EditorSession::Redo() {
+    if (!fileView || !fileView->history.CanRedo())
+        return;
+    fileView->history.Redo(fileView->Library());
     fileView->Arrange(filter);
     notice.clear();
 }

@@ -41,7 +41,7 @@ public:
     void SelectFile(std::size_t index);
 
     bool Editable() const { return fileView && fileView->Editable(); }
-    bool Modified() const { return fileView && !fileView->history.Empty(); }
+    bool Modified() const { return fileView && fileView->history.Modified(); }
     // Before the edits could be lost: Save, Don't Save (which drops them) or Cancel. True to go
     // on.
     bool SettleEdits();
@@ -56,9 +56,12 @@ public:
     // edits none; ShowSaved then lists it.
     void ShowWritten(const std::wstring& path, std::string bytes, const LibraryStamp& stamp);
     // Does `step` on the shown library as one step for Undo.
-    void Change(std::vector<Edit> step);
-    // Takes back the last step.
+    void Change(const std::vector<Edit>& step);
+    // Puts the shown library's areas in `order`, as one step (EditHistory::Rearrange).
+    void Rearrange(const std::vector<std::size_t>& order, const std::vector<bool>& moving);
+    // Takes back the last step; makes again the last one taken back.
     void Undo();
+    void Redo();
     // The areas of `rows`, in list order, without repeats or rows that do not exist.
     std::vector<std::size_t> AreasOfRows(const std::vector<std::size_t>& rows) const;
 

@@ -293,7 +293,9 @@ public:
     // The add picker: areas of scenery.cfg or another library that this library lacks, added at
     // the top.
     void AddAreas();
+    // Takes back the last step, and makes again the last one taken back; saving keeps both.
     void Undo();
+    void Redo();
     // Writes the edits through the library document (Ctrl+S). When the file changed on disk since
     // it was read, asks what to do; when it is gone, says so and writes it back; when it is
     // read-only, offers Save As. True when nothing is left unsaved.
@@ -332,6 +334,7 @@ public:
     bool Editable() const;
     bool Modified() const;
     bool CanUndo() const;
+    bool CanRedo() const;
     bool CanInstall() const;
 
     // The area list, for a list view that asks for its visible rows: each row in constant time.

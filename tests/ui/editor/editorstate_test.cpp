@@ -354,8 +354,8 @@ const EditCase kEditCases[] = {
     {"MoveUpPassesTheRowAbove", [](EditorState& e) { e.MoveUp({1}); },
      Library({kWorld, kParis, Area(2, "Alps", "Addon Scenery\\Alps", true, 4)})},
     {"MoveDownPassesTheRowBelow", [](EditorState& e) { e.MoveDown({1}); },
-     Library({kAlps, Area(1, "World", "Scenery\\World", false, 3),
-              Area(3, "Paris", "Addon Scenery\\Paris", true, 4)})},
+     Library({Area(2, "Alps", "Addon Scenery\\Alps", true, 1),
+              Area(1, "World", "Scenery\\World", false, 2), kParis})},
     {"TwoRowsMoveUpTogether",
      [](EditorState& e) {
          e.MoveUp({1, 2});
@@ -367,8 +367,8 @@ const EditCase kEditCases[] = {
      [](EditorState& e) {
          e.MoveUp({0, 2});
      },
-     Library({kAlps, Area(1, "World", "Scenery\\World", false, 3),
-              Area(3, "Paris", "Addon Scenery\\Paris", true, 4)})},
+     Library({Area(2, "Alps", "Addon Scenery\\Alps", true, 1),
+              Area(1, "World", "Scenery\\World", false, 2), kParis})},
     {"DropAtTheTop", [](EditorState& e) { e.MoveTo({2}, 0); },
      Library({kAlps, kParis, Area(1, "World", "Scenery\\World", false, 4)})},
     {"DropAtTheBottom", [](EditorState& e) { e.MoveTo({0}, 3); },
@@ -381,8 +381,8 @@ const EditCase kEditCases[] = {
          e.SetFilter(L"l"); // Alps, World
          e.MoveUp({1});
      },
-     Library({kAlps, Area(1, "World", "Scenery\\World", false, 3),
-              Area(3, "Paris", "Addon Scenery\\Paris", true, 4)})},
+     Library({Area(2, "Alps", "Addon Scenery\\Alps", true, 1),
+              Area(1, "World", "Scenery\\World", false, 2), kParis})},
     {"RemoveDropsTheSections",
      [](EditorState& e) {
          e.Remove({0, 2});
@@ -403,6 +403,40 @@ const EditCase kEditCases[] = {
          e.Undo();
      },
      kEuropeText},
+    {"RedoMakesAgainWhatUndoTookBack",
+     [](EditorState& e) {
+         e.Remove({0});
+         e.ToggleActive({0});
+         e.Undo();
+         e.Undo();
+         e.Redo();
+     },
+     Library({kWorld, kAlps})},
+    {"ANewStepDropsWhatRedoWouldMake",
+     [](EditorState& e) {
+         e.Remove({0});
+         e.Undo();
+         e.ToggleActive({0});
+         e.Redo();
+     },
+     Library({kWorld, kAlps, kParisOff})},
+    {"SavingKeepsUndoAndRedo",
+     [](EditorState& e) {
+         e.Remove({0});
+         e.Save();
+         e.Undo();
+         e.Save();
+         e.Redo();
+         e.Undo();
+     },
+     kEuropeText},
+    {"RowsMovedTogetherKeepTheirOrderThroughUndoAndRedo",
+     [](EditorState& e) {
+         e.MoveTo({0, 1}, 3);
+         e.Undo();
+         e.Redo();
+     },
+     Library({kAlps, kParis, Area(1, "World", "Scenery\\World", false, 4)})},
     {"AnAddedAreaTakesTheTopAndTheNextNumber",
      [](EditorState& e) {
          e.MoveUp({1}); // so that the picker's list follows the edits, not the file
