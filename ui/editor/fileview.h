@@ -20,7 +20,7 @@ struct FileView {
 
     EditorFile file;
     std::wstring path;
-    FileStamp stamp;
+    LibraryStamp stamp;
     std::shared_ptr<AreaFacts> facts;
     LibraryDocument document;
     std::vector<std::uint32_t> ids; // per area of `document`, in file order

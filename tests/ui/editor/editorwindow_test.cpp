@@ -280,7 +280,14 @@ TEST_F(EditorWindowTest, SpaceAndCtrlSChangeOnlyThatAreasActiveLine) {
     expected.replace(line, 11, "Active=FALSE");
     EXPECT_EQ(ReadFileBytes(simulator / L"Europe.cbi"), expected);
     EXPECT_EQ(ReadFileBytes(simulator / L"scenery.cfg"), kLiveConfiguration);
-    EXPECT_EQ(simulator.Names(), (std::set<std::wstring>{L"Europe.cbi", L"scenery.cfg"}));
+    // The library it replaced is kept in the history, and nothing else is left beside it.
+    EXPECT_EQ(simulator.Names(),
+              (std::set<std::wstring>{L"Europe.cbi", L"scenery.cfg", L"sceneryswitch history"}));
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(simulator.Path()) / L"sceneryswitch history"))
+        kept.push_back(ReadFileBytes(entry.path().wstring()));
+    EXPECT_EQ(kept, std::vector<std::string>{kEurope});
     EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
 }
 
