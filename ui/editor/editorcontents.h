@@ -68,8 +68,8 @@ public:
     std::wstring Problem(std::size_t position) const;
     // The details pane's lines for the area.
     std::vector<ContentsLine> Details(std::size_t position) const;
-    // The copies of every airport whose ident holds `text` (in any letter case), or of every
-    // airport with more than one copy.
+    // The copies of every airport whose ident holds `text` (in any letter case; every airport
+    // when it is empty), or of every airport with more than one copy.
     std::vector<AirportCopyRow> Find(const std::wstring& text, bool conflictsOnly) const;
     // Every airport of the active areas at the copy FS9 shows, the areas given as priorities.
     std::vector<MapAirport> MapAirports() const;

@@ -194,8 +194,8 @@ struct AirportsDialog {
         wchar_t text[64] = L"";
         GetDlgItemTextW(window, kIdentEditId, text, int(std::size(text)));
         const bool conflicts = IsDlgButtonChecked(window, kConflictsCheckId) == BST_CHECKED;
-        rows = std::wstring(text).empty() && !conflicts ? std::vector<AirportCopyRow>()
-                                                        : state.FindAirports(text, conflicts);
+        // An empty ident lists every airport, as a search box with nothing typed shows all.
+        rows = state.FindAirports(text, conflicts);
         const HWND list = GetDlgItem(window, kCopiesListId);
         ListView_SetItemCountEx(list, int(rows.size()), 0);
         InvalidateRect(list, nullptr, TRUE);

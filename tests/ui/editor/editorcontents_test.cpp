@@ -184,6 +184,7 @@ TEST_F(EditorContentsTest, TheAirportsDialogListsCopiesInLoadOrder) {
     EXPECT_EQ(rows(L"", true), (std::vector<std::wstring>{L"LSZH 2 AF2_LSZH.bgl fs9",
                                                           L"LSZH 1 AF2_LSZH.bgl fs9 shown"}));
     EXPECT_EQ(rows(L"GK", false), (std::vector<std::wstring>{L"LSGK 2 LSGK_fsx.bgl fsx"}));
+    EXPECT_EQ(rows(L"", false).size(), 4u) << "nothing typed lists every airport";
     EXPECT_EQ(editor->RowOfPriority(2), std::optional<std::size_t>(1));
     editor->SetFilter(L"zur");
     EXPECT_EQ(editor->RowOfPriority(2), std::nullopt) << "the filter hides Alps";
