@@ -1,12 +1,15 @@
 // Developer tool: loads a library into a LibraryDocument as an edit does (the file read whole into
-// memory of its own size), makes one edit, and prints the file's size and the process's peak
-// memory, for judging the document's memory use on large libraries.
+// memory of its own size), makes one edit, then turns every area off in one change, undoes that
+// and makes it again, as the editor's Space on all rows, Undo and Redo do; prints the file's size
+// and the process's peak memory, for judging the document's memory use on large libraries.
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <fstream>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "scenery/format/document.h"
@@ -30,6 +33,11 @@ int main(int argc, char** argv) {
     try {
         LibraryDocument document(std::move(text), L"library");
         document.SetActive(document.AreaCount() - 1, !document.IsActive(document.AreaCount() - 1));
+        std::vector<std::size_t> all(document.AreaCount());
+        std::iota(all.begin(), all.end(), std::size_t(0));
+        const DocumentChange undo = document.Apply(document.Activating(all, false));
+        const DocumentChange redo = document.Apply(undo);
+        document.Apply(redo);
         rusage usage;
         getrusage(RUSAGE_SELF, &usage);
         const double size = double(status.st_size) / (1024 * 1024);

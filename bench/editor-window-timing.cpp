@@ -3,7 +3,9 @@
 //   editor-window-timing FOLDER [BIG_FOLDER]
 // FOLDER: opening it with the first file's areas shown, and selecting another library.
 // BIG_FOLDER: on its first library (200,000 areas, say), turning an area off, moving one down,
-// and typing a filter a letter at a time. Prints the median and the slowest of the runs of each.
+// undoing and redoing, and typing a filter a letter at a time; then selecting every row, Space on
+// all of them with its Undo and Redo, removing 10,000 selected rows and moving 1,000. Prints the
+// median and the slowest of the runs of each.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -113,18 +115,20 @@ std::unique_ptr<EditorWindow> NewWindow(SilentDesktop& desktop) {
                                           SystemFileSystem());
 }
 
-// A key pressed and let go on the area list, with Alt held down when `alt` says so.
-void SendKey(EditorWindow& window, WPARAM key, bool alt = false) {
+// A key pressed and let go on the area list, with Alt held down when `alt` says so, and Ctrl
+// when `control` does.
+void SendKey(EditorWindow& window, WPARAM key, bool alt = false, bool control = false) {
     BYTE keys[256];
     GetKeyboardState(keys);
     keys[VK_MENU] = alt ? 0x80 : 0;
+    keys[VK_CONTROL] = control ? 0x80 : 0;
     SetKeyboardState(keys);
     const HWND list = GetDlgItem(window.Handle(), kAreaListId);
     const LPARAM context = alt ? 1 << 29 : 0;
     PostMessageW(list, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, context | 1);
     PostMessageW(list, alt ? WM_SYSKEYUP : WM_KEYUP, key, context | 0xC0000001);
     Settle(window);
-    keys[VK_MENU] = 0;
+    keys[VK_MENU] = keys[VK_CONTROL] = 0;
     SetKeyboardState(keys);
 }
 
@@ -141,6 +145,16 @@ void SelectRow(EditorWindow& window, int row) {
     ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     ListView_EnsureVisible(list, row, FALSE);
+}
+
+// Selects every `step`th row, `count` of them from the top.
+void SelectEvery(EditorWindow& window, std::size_t step, std::size_t count) {
+    const HWND list = GetDlgItem(window.Handle(), kAreaListId);
+    SetFocus(list);
+    ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    for (std::size_t i = 0; i < count; ++i)
+        ListView_SetItemState(list, int(i * step), LVIS_SELECTED, LVIS_SELECTED);
+    ListView_SetItemState(list, 0, LVIS_FOCUSED, LVIS_FOCUSED);
 }
 
 void TimeFolder(SilentDesktop& desktop, const std::wstring& folder) {
@@ -182,7 +196,7 @@ void TimeBigLibrary(SilentDesktop& desktop, const std::wstring& folder) {
     if (rows < 2)
         return;
     const int middle = int(rows / 2);
-    std::vector<double> toggling, moving, filtering, clearing, undoing;
+    std::vector<double> toggling, moving, filtering, clearing, undoing, redoing;
     for (int run = 0; run < kRuns; ++run) {
         toggling.push_back(Time(
             *window, [&] { SendKey(*window, VK_SPACE); }, [&] { SelectRow(*window, middle); }));
@@ -192,6 +206,9 @@ void TimeBigLibrary(SilentDesktop& desktop, const std::wstring& folder) {
         undoing.push_back(Time(*window, [&] {
             PostMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(kUndoButtonId, 1), 0);
         }));
+        // The move again (Ctrl+Y), and back, untimed, for the next run.
+        redoing.push_back(Time(*window, [&] { SendKey(*window, 'Y', false, true); }));
+        SendKey(*window, 'Z', false, true);
         // A letter at a time, as typed: each one narrows the list again.
         const HWND filter = GetDlgItem(window->Handle(), kFilterEditId);
         std::wstring typed;
@@ -204,8 +221,39 @@ void TimeBigLibrary(SilentDesktop& desktop, const std::wstring& folder) {
     Report("turn an area off (Space)", toggling);
     Report("move an area down (Alt+Down)", moving);
     Report("undo (Ctrl+Z)", undoing);
+    Report("redo (Ctrl+Y)", redoing);
     Report("filter, each letter typed", filtering);
     Report("clear the filter", clearing);
+
+    // Steps on many rows at once; each is taken back after (untimed) for the next run.
+    std::vector<double> selectingAll, togglingAll, undoingAll, redoingAll, removing, movingMany;
+    // Every area on first, so that Space on all turns every one off.
+    SelectRow(*window, 0);
+    SendKey(*window, 'A', false, true);
+    if (window->State().Footer().active < rows)
+        SendKey(*window, VK_SPACE);
+    for (int run = 0; run < kRuns; ++run) {
+        selectingAll.push_back(Time(
+            *window, [&] { SendKey(*window, 'A', false, true); }, [&] { SelectRow(*window, 0); }));
+        togglingAll.push_back(Time(*window, [&] { SendKey(*window, VK_SPACE); }));
+        undoingAll.push_back(Time(*window, [&] { SendKey(*window, 'Z', false, true); }));
+        redoingAll.push_back(Time(*window, [&] { SendKey(*window, 'Y', false, true); }));
+        SendKey(*window, 'Z', false, true);
+        removing.push_back(Time(
+            *window, [&] { SendKey(*window, VK_DELETE); },
+            [&] { SelectEvery(*window, rows / 10'000, 10'000); }));
+        SendKey(*window, 'Z', false, true);
+        movingMany.push_back(Time(
+            *window, [&] { SendKey(*window, VK_DOWN, true); },
+            [&] { SelectEvery(*window, rows / 1'000, 1'000); }));
+        SendKey(*window, 'Z', false, true);
+    }
+    Report("select all (Ctrl+A)", selectingAll);
+    Report("turn every area off (Space on all)", togglingAll);
+    Report("undo that (Ctrl+Z)", undoingAll);
+    Report("redo that (Ctrl+Y)", redoingAll);
+    Report("remove 10,000 selected rows (Del)", removing);
+    Report("move 1,000 selected rows down (Alt+Down)", movingMany);
 }
 
 // The same steps on the state alone, without a window: what of each time is the state's.
@@ -244,11 +292,13 @@ void TimeStateAlone(SilentDesktop& desktop, const std::wstring& folder,
     const double selecting200k = time([&] { state.SelectFile(firstLibrary(state)); });
     std::printf("%-44s %7.3f s\n", "state alone: select the big library", selecting200k);
     const std::size_t middle = state.RowCount() / 2;
-    std::vector<double> toggling, moving, undoing, filtering;
+    std::vector<double> toggling, moving, undoing, redoing, filtering;
     for (int run = 0; run < kRuns; ++run) {
         toggling.push_back(time([&] { state.ToggleActive({middle}); }));
         moving.push_back(time([&] { state.MoveDown({middle + std::size_t(run)}); }));
         undoing.push_back(time([&] { state.Undo(); }));
+        redoing.push_back(time([&] { state.Redo(); }));
+        state.Undo();
         std::wstring typed;
         for (const wchar_t letter : std::wstring(L"area 1234")) {
             typed += letter;
@@ -259,7 +309,38 @@ void TimeStateAlone(SilentDesktop& desktop, const std::wstring& folder,
     Report("state alone: turn an area off", toggling);
     Report("state alone: move an area down", moving);
     Report("state alone: undo", undoing);
+    Report("state alone: redo", redoing);
     Report("state alone: filter, each letter typed", filtering);
+
+    // The steps on many rows; each taken back after, untimed.
+    const std::size_t count = state.RowCount();
+    std::vector<std::size_t> all(count);
+    for (std::size_t row = 0; row < count; ++row)
+        all[row] = row;
+    if (state.Footer().active < count)
+        state.ToggleActive(all);
+    const auto every = [&](std::size_t many) {
+        std::vector<std::size_t> rows;
+        for (std::size_t i = 0; i < many; ++i)
+            rows.push_back(i * (count / many));
+        return rows;
+    };
+    std::vector<double> togglingAll, undoingAll, redoingAll, removing, movingMany;
+    for (int run = 0; run < kRuns; ++run) {
+        togglingAll.push_back(time([&] { state.ToggleActive(all); }));
+        undoingAll.push_back(time([&] { state.Undo(); }));
+        redoingAll.push_back(time([&] { state.Redo(); }));
+        state.Undo();
+        removing.push_back(time([&] { state.Remove(every(10'000)); }));
+        state.Undo();
+        movingMany.push_back(time([&] { state.MoveDown(every(1'000)); }));
+        state.Undo();
+    }
+    Report("state alone: turn every area off", togglingAll);
+    Report("state alone: undo that", undoingAll);
+    Report("state alone: redo that", redoingAll);
+    Report("state alone: remove 10,000 rows", removing);
+    Report("state alone: move 1,000 rows down", movingMany);
 }
 
 } // namespace

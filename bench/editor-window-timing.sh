@@ -1,7 +1,9 @@
 #!/bin/bash
 # Times the library editor's window under Wine, warm, as a player waits for it: opening a folder of
 # 50 libraries of 2,000 areas each with the first file's areas shown, selecting another library,
-# and on a library of 200,000 areas turning an area off, moving one, undoing and filtering.
+# and on a library of 200,000 areas turning an area off, moving one, undoing, redoing and filtering;
+# then selecting all of its rows, Space on all with its Undo and Redo, removing 10,000 selected
+# rows and moving 1,000.
 #
 #   bench/editor-window-timing.sh [-p PRESET] [-d DATA_DIR]
 #
@@ -18,7 +20,7 @@ while getopts p:d: option; do
     case $option in
     p) preset=$OPTARG ;;
     d) data_dir=$OPTARG ;;
-    *) sed -n 5p "$0" >&2 && exit 2 ;;
+    *) sed -n 8p "$0" >&2 && exit 2 ;;
     esac
 done
 if [ -z "${DISPLAY:-}" ]; then

@@ -26,7 +26,7 @@ constexpr std::array kVerbs = {
     VerbName{L"disable", Verb::Disable, 2, 1 << 20},
     VerbName{L"remove", Verb::Remove, 2, 1 << 20},
     VerbName{L"move", Verb::Move, 2, 2},
-    VerbName{L"history", Verb::History, 0, 0},
+    VerbName{L"history", Verb::History, 0, 1},
     VerbName{L"airports", Verb::Airports, 0, 1 << 20},
     VerbName{L"contents", Verb::Contents, 1, 1 << 20},
     VerbName{L"order", Verb::Order, 1, 1},
@@ -179,10 +179,13 @@ std::wstring HelpText() {
            L"  install LIBRARY   install LIBRARY as scenery.cfg, as GO!!! does; scenery.cfg "
            L"becomes "
            L"scenery.old\n"
-           L"  restore [N]       put scenery.old (or history entry N) back as scenery.cfg; the\n"
-           L"                    replaced file becomes scenery.old\n"
-           L"  history           the files install and restore replaced or dropped, kept in\n"
-           L"                    the folder \"sceneryswitch history\", newest first\n"
+           L"  restore [N]       put scenery.old back as scenery.cfg, the replaced file\n"
+           L"                    becoming scenery.old; or history entry N back where it came\n"
+           L"                    from: a scenery.cfg or scenery.old as scenery.cfg, a library\n"
+           L"                    as that library, the file it replaces kept first\n"
+           L"  history [FILE]    every file a command replaced or dropped (scenery.cfg,\n"
+           L"                    scenery.old, libraries), or FILE's alone, newest first, kept\n"
+           L"                    in the folder \"sceneryswitch history\"\n"
            L"  save LIBRARY      save the current scenery.cfg as LIBRARY.cbi in the simulator "
            L"folder\n"
            L"  check [LIBRARY]   check LIBRARY (or the current scenery.cfg) for broken areas\n"
@@ -215,7 +218,8 @@ std::wstring HelpText() {
            L"                    bytes, airports, sections, the simulator they were built for\n"
            L"\n"
            L"add, enable, disable, remove, move and order change a library and nothing else;\n"
-           L"they refuse scenery.cfg: change a library, then install it.\n"
+           L"they refuse scenery.cfg: change a library, then install it. Every command that\n"
+           L"replaces a file keeps the old one in the history first; restore N takes it back.\n"
            L"install refuses when scenery.cfg holds areas that no library holds, as an add-on\n"
            L"installer leaves them; keep them with save or add first, or use --force.\n"
            L"install refuses a library whose Layer= values order its areas otherwise than the\n"

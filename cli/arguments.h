@@ -43,7 +43,7 @@ enum class MoveTo { Unset, Above, Below, Top, Bottom };
 struct Command {
     Verb verb = Verb::Help;
     std::optional<std::wstring>
-        library; // all but list, restore, status; check, airports: when given
+        library; // all but list, restore, status; check, airports, history: when given
     std::optional<std::wstring> folder; // --folder DIR
     bool force = false;                 // --force: save may overwrite, install may lose areas
     std::vector<std::wstring> names;    // diff: OTHER, when given; add and the edits: AREAs

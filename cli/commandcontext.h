@@ -7,11 +7,11 @@
 
 #include "cli/arguments.h"
 #include "scenery/files/simulatorfiles.h"
+#include "scenery/switching/history.h"
 
 class Console;
 class FileSystem;
 class Launcher;
-class HistoryKeeping;
 
 // What every command works with: its command line, the files, where it writes, what it starts, and
 // the simulator folder, found once.
@@ -63,8 +63,12 @@ int RunContents(CommandContext& context);
 // What check adds of the scenery files of the active areas of the library at `path`.
 std::vector<std::wstring> ContentNotesOf(CommandContext& context, const std::wstring& path);
 
-// The history of scenery.cfg (historycommands.cpp).
+// The history of the folder's files (historycommands.cpp).
 int RunHistory(CommandContext& context);
+// After a command replaced the file shown as `shown`: which entry (`number`, `entry`) keeps the
+// old one and how to put it back; nothing when none was kept.
+void ReportKept(CommandContext& context, const std::wstring& shown, size_t number,
+                const std::optional<HistoryEntry>& entry);
 // The time a history entry made now is given, by the local clock.
 std::uint64_t HistoryNow();
 // After a switch that kept `history`: says which entry keeps the areas that no library holds of

@@ -22,12 +22,14 @@ template <typename Edit> int RunEdit(CommandContext& context, Edit edit) {
         NamingFile("Cannot change " + ToUtf8(library), [&] { return edit(library); });
     for (const std::wstring& line : DescribeLibraryEdit(done, shown))
         context.console.Out(line);
+    ReportKept(context, shown, done.keptNumber, done.kept);
     return kExitDone;
 }
 
 int RunAreaEdit(CommandContext& context, AreaEdit edit) {
     return RunEdit(context, [&](const std::wstring& library) {
-        return EditAreas(context.files, context.folder, library, edit, context.command.names);
+        return EditAreas(context.files, context.folder, library, edit, context.command.names,
+                         HistoryNow());
     });
 }
 
@@ -53,14 +55,16 @@ int RunAdd(CommandContext& context) {
     const std::wstring source = context.ConfigOr(context.command.from);
     const std::wstring shown = context.Shown(*context.command.library, library);
     bool installed = false;
+    LibraryWritten written;
     const std::vector<AddedArea> added = NamingFile("Cannot add areas to " + ToUtf8(library), [&] {
         return AddAreas(context.files, context.folder, library, source, context.command.names,
-                        &installed);
+                        HistoryNow(), &installed, &written);
     });
     for (const AddedArea& area : added)
         context.console.Out(DescribeAddedArea(area, shown));
     if (installed)
         context.console.Out(DescribeInstalledLibraryEdited(shown));
+    ReportKept(context, shown, written.keptNumber, written.kept);
     return kExitDone;
 }
 
@@ -79,21 +83,18 @@ int RunRemove(CommandContext& context) {
 int RunMove(CommandContext& context) {
     return RunEdit(context, [&](const std::wstring& library) {
         return MoveArea(context.files, context.folder, library, context.command.names.front(),
-                        PlaceOf(context.command.moveTo), context.command.other.value_or(L""));
+                        PlaceOf(context.command.moveTo), context.command.other.value_or(L""),
+                        HistoryNow());
     });
 }
 
 int RunOrder(CommandContext& context) {
     const std::wstring library = context.ReadableLibrary(*context.command.library);
     const std::wstring shown = context.Shown(*context.command.library, library);
-    HistoryKeeping history(context.files, context.folder, HistoryNow());
     const OrderedLibrary ordered = NamingFile("Cannot change " + ToUtf8(library), [&] {
-        return OrderLibrary(context.files, context.folder, library, [&] { history.Keep(library); });
+        return OrderLibrary(context.files, context.folder, library, HistoryNow());
     });
-    history.Done();
     context.console.Out(DescribeOrderedLibrary(ordered, shown));
-    if (const size_t entry = history.NumberOf(library))
-        context.console.Out(L"The old " + shown + L" is history entry " + std::to_wstring(entry) +
-                            L" ('history' lists it)");
+    ReportKept(context, shown, ordered.written.keptNumber, ordered.written.kept);
     return kExitDone;
 }

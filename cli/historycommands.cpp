@@ -1,5 +1,6 @@
 #include "base/clock.h"
 #include "base/error.h"
+#include "base/path.h"
 #include "cli/commandcontext.h"
 #include "cli/console.h"
 #include "scenery/switching/history.h"
@@ -10,11 +11,10 @@ std::wstring Areas(size_t count) {
     return std::to_wstring(count) + (count == 1 ? L" area" : L" areas");
 }
 
-// What an entry was and what it holds: "Europe.cbi, 15 areas", "no library, 304 areas, 301 that
-// no library holds".
+// What an entry was and what it holds: "Europe.cbi, 15 areas", "scenery.cfg (no library), 304
+// areas, 301 not in any library".
 std::wstring Described(const HistoryEntry& entry) {
-    std::wstring text =
-        (entry.library.empty() ? L"no library" : entry.library) + L", " + Areas(entry.areas);
+    std::wstring text = DescribeHistoryFile(entry) + L", " + Areas(entry.areas);
     if (const std::wstring unsaved = DescribeUnsavedAreas(entry); !unsaved.empty())
         text += L", " + unsaved;
     return text;
@@ -41,23 +41,46 @@ std::uint64_t HistoryNow() {
 }
 
 int RunHistory(CommandContext& context) {
-    std::vector<HistoryEntry> entries = ListHistory(context.files, context.folder);
+    std::vector<HistoryEntry> all = ListHistory(context.files, context.folder);
     const std::wstring folder = HistoryFolder(context.folder);
+    // One file's entries keep the numbers restore knows them by.
+    std::vector<size_t> numbers;
+    std::vector<HistoryEntry> entries;
+    std::wstring file;
+    if (context.command.library)
+        file = FileNameOfPath(context.Library(*context.command.library));
+    for (size_t i = 0; i < all.size(); ++i)
+        if (file.empty() || IsEntryOf(all[i], file)) {
+            entries.push_back(all[i]);
+            numbers.push_back(i + 1);
+        }
     if (entries.empty()) {
-        context.console.Out(L"No history yet: install and restore keep each file they replace "
-                            L"or drop in " +
-                            folder);
+        context.console.Out(
+            (file.empty() ? std::wstring(L"No history yet") : L"No history of " + file) +
+            L": every command that replaces or drops scenery.cfg, scenery.old or a library "
+            L"keeps it first in " +
+            folder);
         return kExitDone;
     }
     CountHistoryAreas(context.files, context.folder, entries);
-    context.console.Out(L"History of scenery.cfg in " + folder + L", newest first:");
-    const size_t width = std::to_wstring(entries.size()).size();
+    context.console.Out(L"History of " + (file.empty() ? std::wstring(L"the files") : file) +
+                        L" in " + folder + L", newest first:");
+    const size_t width = std::to_wstring(numbers.back()).size();
     for (size_t i = 0; i < entries.size(); ++i) {
-        const std::wstring number = std::to_wstring(i + 1);
+        const std::wstring number = std::to_wstring(numbers[i]);
         context.console.Out(std::wstring(width - number.size(), L' ') + number + L"  " +
                             FormatHistoryTime(entries[i].made) + L"  " + Described(entries[i]));
     }
     return kExitDone;
+}
+
+void ReportKept(CommandContext& context, const std::wstring& shown, size_t number,
+                const std::optional<HistoryEntry>& entry) {
+    if (!entry || number == 0)
+        return;
+    context.console.Out(L"The old " + shown + L" is history entry " +
+                        NameHistoryEntry(number, *entry) + L"; 'restore " +
+                        std::to_wstring(number) + L"' puts it back");
 }
 
 void ReportHistory(CommandContext& context, const HistoryKeeping& history, bool droppedBackup) {
@@ -67,14 +90,16 @@ void ReportHistory(CommandContext& context, const HistoryKeeping& history, bool 
             context.console.Out(L"scenery.cfg held " + Areas(count) +
                                 L" that no library holds; it is scenery.old now, and history "
                                 L"entry " +
-                                std::to_wstring(history.NumberOf(context.config)));
+                                NameHistoryEntry(history.NumberOf(context.config),
+                                                 *history.KeptEntryOf(context.config)));
     }
     if (droppedBackup) {
         if (const size_t count = UnsavedAreasKept(context, history, backup)) {
-            const std::wstring number = std::to_wstring(history.NumberOf(backup));
+            const size_t number = history.NumberOf(backup);
             context.console.Out(L"The earlier scenery.old held " + Areas(count) +
-                                L" that no library holds; it is history entry " + number +
-                                L" ('restore " + number + L"' puts it back)");
+                                L" that no library holds; it is history entry " +
+                                NameHistoryEntry(number, *history.KeptEntryOf(backup)) +
+                                L" ('restore " + std::to_wstring(number) + L"' puts it back)");
         }
     }
     PruneHistory(context.files, context.folder);

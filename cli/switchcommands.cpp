@@ -82,30 +82,38 @@ int RunInstall(CommandContext& context) {
 
 namespace {
 
-// restore N: history entry N back as scenery.cfg, as an install puts a library there.
+// restore N: history entry N back where it came from: as scenery.cfg, as an install puts a library
+// there, or as the library it was.
 int RestoreEntry(CommandContext& context, size_t number) {
-    if (IsFile(context.files, context.config) && !context.command.force)
-        RefuseWhileNewSceneryWaits(context.files, context.folder);
     const std::vector<HistoryEntry> entries = ListHistory(context.files, context.folder);
+    const bool library = number >= 1 && number <= entries.size() && entries[number - 1].IsLibrary();
+    if (!library && IsFile(context.files, context.config) && !context.command.force)
+        RefuseWhileNewSceneryWaits(context.files, context.folder);
     HistoryKeeping history(context.files, context.folder, HistoryNow());
-    const InstallOutcome outcome =
-        RestoreHistoryEntry(context.files, context.folder, number, context.command.force, &history);
+    HistoryEntry entry;
+    const InstallOutcome outcome = RestoreHistoryEntry(context.files, context.folder, number,
+                                                       context.command.force, &history, &entry);
+    const std::wstring named = L"history entry " + NameHistoryEntry(number, entry);
+    const std::wstring into = entry.IsLibrary() ? entry.file : L"scenery.cfg";
     switch (outcome) {
     case InstallOutcome::TargetMissing:
         throw Error(kWrongFolderText);
     case InstallOutcome::AlreadyInstalled:
-        context.console.Out(L"History entry " + std::to_wstring(number) +
-                            L" is scenery.cfg already; nothing changed");
+        context.console.Out(L"H" + named.substr(1) + L" is " + into + L" already; nothing changed");
         break;
-    case InstallOutcome::Installed: {
-        const HistoryEntry& entry = entries.at(number - 1);
-        context.console.Out(L"Restored history entry " + std::to_wstring(number) + L" (" +
-                            FormatHistoryTime(entry.made) + L", " +
-                            (entry.library.empty() ? L"no library" : entry.library) +
+    case InstallOutcome::Installed:
+        if (entry.IsLibrary()) {
+            context.console.Out(L"Restored " + named + L" as " + into);
+            const std::wstring path = context.simulator.File(into);
+            ReportKept(context, into, history.NumberOf(path),
+                       history.KeptEntryOf(path) ? std::optional(*history.KeptEntryOf(path))
+                                                 : std::nullopt);
+            break;
+        }
+        context.console.Out(L"Restored " + named + L" (" + DescribeHistoryFile(entry) +
                             L") as scenery.cfg, original file saved as scenery.old");
         ReportHistory(context, history, /*droppedBackup=*/true);
         break;
-    }
     }
     return kExitDone;
 }
@@ -144,8 +152,11 @@ int RunRestore(CommandContext& context) {
 
 int RunSave(CommandContext& context) {
     const std::wstring path = JoinPath(context.folder, LibraryFileName(*context.command.library));
+    std::optional<HistoryEntry> kept;
+    size_t keptNumber = 0;
     switch (NamingFile("Cannot save " + ToUtf8(context.config) + " as " + ToUtf8(path), [&] {
-        return SaveSceneryConfiguration(context.files, context.folder, path, context.command.force);
+        return SaveSceneryConfiguration(context.files, context.folder, path, context.command.force,
+                                        HistoryNow(), &kept, &keptNumber);
     })) {
     case SaveOutcome::TargetMissing:
         throw Error(kWrongFolderText);
@@ -156,5 +167,6 @@ int RunSave(CommandContext& context) {
         break;
     }
     context.console.Out(L"Saved scenery.cfg as " + path);
+    ReportKept(context, std::wstring(FileNameOfPath(path)), keptNumber, kept);
     return kExitDone;
 }

@@ -18,7 +18,8 @@
 
 std::vector<AddedArea> AddAreas(FileSystem& files, const std::wstring& simulatorFolder,
                                 const std::wstring& libraryPath, const std::wstring& sourcePath,
-                                const std::vector<std::wstring>& names, bool* installed) {
+                                const std::vector<std::wstring>& names, HistoryTime now,
+                                bool* installed, LibraryWritten* written) {
     CheckEditableLibrary(files, simulatorFolder, libraryPath);
     HeldLibrary library(files, libraryPath);
     LibraryDocument& document = library.Document();
@@ -76,7 +77,14 @@ std::vector<AddedArea> AddAreas(FileSystem& files, const std::wstring& simulator
         const std::size_t index = document.Append(section);
         added.push_back({held.Keyed(index), document.Number(index)});
     }
-    library.Save();
+    const std::string bytes = LibraryBytes(document);
+    // Both holds go as the new text is put in place.
+    if (heldSource)
+        heldSource->Hold().CloseQuietly();
+    const LibraryWritten done = WriteLibraryFile(files, simulatorFolder, libraryPath, bytes,
+                                                 library.Stamp(), now, {.held = &library.Hold()});
+    if (written)
+        *written = done;
     if (installed)
         *installed = wasInstalled;
     return added;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "scenery/files/areafile.h"
+#include "scenery/switching/librarywrite.h"
 
 class FileSystem;
 
@@ -29,7 +30,8 @@ struct AddedArea {
 // the installed one.
 std::vector<AddedArea> AddAreas(FileSystem& files, const std::wstring& simulatorFolder,
                                 const std::wstring& libraryPath, const std::wstring& sourcePath,
-                                const std::vector<std::wstring>& names, bool* installed = nullptr);
+                                const std::vector<std::wstring>& names, HistoryTime now,
+                                bool* installed = nullptr, LibraryWritten* written = nullptr);
 
 // "Added \"LIRF Rome\" (Addon Scenery\LIRF) to Europe.cbi as [Area.031]".
 std::wstring DescribeAddedArea(const AddedArea& added, const std::wstring& libraryName);

@@ -11,6 +11,7 @@
 #include "scenery/files/installed.h"
 #include "scenery/files/libraryfile.h"
 #include "scenery/files/simulatorfiles.h"
+#include "scenery/switching/librarywrite.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ std::vector<std::size_t> PickAll(const DocumentAreas& areas, const std::vector<s
 LibraryEdit Edit(FileSystem& files, const std::wstring& simulatorFolder,
                  const std::wstring& libraryPath,
                  const std::function<LibraryEdit(const DocumentAreas&)>& plan,
-                 const std::function<void(LibraryDocument&)>& apply) {
+                 const std::function<void(LibraryDocument&)>& apply, HistoryTime now) {
     CheckEditableLibrary(files, simulatorFolder, libraryPath);
     HeldLibrary library(files, libraryPath);
     LibraryEdit edit = plan(DocumentAreas(library.Document(), simulatorFolder));
@@ -63,7 +64,11 @@ LibraryEdit Edit(FileSystem& files, const std::wstring& simulatorFolder,
         edit.installed =
             IsInstalledLibrary(files, SimulatorFiles(simulatorFolder).Config(), libraryPath);
         apply(library.Document());
-        library.Save();
+        const LibraryWritten written =
+            WriteLibraryFile(files, simulatorFolder, libraryPath, LibraryBytes(library.Document()),
+                             library.Stamp(), now, {.held = &library.Hold()});
+        edit.kept = written.kept;
+        edit.keptNumber = written.keptNumber;
     }
     edit.areaCount = library.Document().AreaCount();
     return edit;
@@ -96,7 +101,7 @@ void CheckEditableLibrary(FileSystem& files, const std::wstring& simulatorFolder
 
 LibraryEdit EditAreas(FileSystem& files, const std::wstring& simulatorFolder,
                       const std::wstring& libraryPath, AreaEdit edit,
-                      const std::vector<std::wstring>& names) {
+                      const std::vector<std::wstring>& names, HistoryTime now) {
     const std::wstring fileName(FileNameOfPath(libraryPath));
     std::vector<std::size_t> picked;
     return Edit(
@@ -129,12 +134,13 @@ LibraryEdit EditAreas(FileSystem& files, const std::wstring& simulatorFolder,
             std::sort(picked.rbegin(), picked.rend());
             for (const std::size_t area : picked)
                 document.Remove(area);
-        });
+        },
+        now);
 }
 
 LibraryEdit MoveArea(FileSystem& files, const std::wstring& simulatorFolder,
                      const std::wstring& libraryPath, const std::wstring& name, MovePlace place,
-                     const std::wstring& other) {
+                     const std::wstring& other, HistoryTime now) {
     const std::wstring fileName(FileNameOfPath(libraryPath));
     std::size_t from = 0, to = 0;
     return Edit(
@@ -185,7 +191,7 @@ LibraryEdit MoveArea(FileSystem& files, const std::wstring& simulatorFolder,
                                     count - to, count - from});
             return result;
         },
-        [&](LibraryDocument& document) { document.Move(from, to); });
+        [&](LibraryDocument& document) { document.Move(from, to); }, now);
 }
 
 std::vector<std::wstring> DescribeLibraryEdit(const LibraryEdit& edit,

@@ -9,7 +9,7 @@
 #include "scenery/format/layers.h"
 
 OrderedLibrary OrderLibrary(FileSystem& files, const std::wstring& simulatorFolder,
-                            const std::wstring& libraryPath, const std::function<void()>& keep) {
+                            const std::wstring& libraryPath, HistoryTime now) {
     CheckEditableLibrary(files, simulatorFolder, libraryPath);
     HeldLibrary library(files, libraryPath);
     LibraryDocument& document = library.Document();
@@ -19,15 +19,13 @@ OrderedLibrary OrderLibrary(FileSystem& files, const std::wstring& simulatorFold
     layers.reserve(document.AreaCount());
     for (std::size_t i = 0; i < document.AreaCount(); ++i)
         layers.push_back(document.Layer(i));
-    if (InFileOrder(layers))
+    ordered.moved = MovedByLayerOrder(layers);
+    if (ordered.moved == 0)
         return ordered;
-    const std::vector<std::size_t> order = LayerOrder(layers);
-    for (std::size_t i = 0; i < order.size(); ++i)
-        ordered.moved += order[i] != i;
 
-    document = LibraryDocument(InLayerOrder(document.FileBytes()), FileNameOfPath(libraryPath));
-    keep();
-    library.Save();
+    ordered.written =
+        WriteLibraryFile(files, simulatorFolder, libraryPath, InLayerOrder(document.FileBytes()),
+                         library.Stamp(), now, {.held = &library.Hold()});
     return ordered;
 }
 

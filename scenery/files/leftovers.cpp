@@ -64,14 +64,13 @@ Comparison Compare(FileSystem& files, const std::wstring& part, const std::wstri
     }
 }
 
-// Whether the restore's copy at `path` holds nothing that scenery.cfg or scenery.old lacks.
-bool RestoringCopyIsSpare(FileSystem& files, const std::wstring& folder, const std::wstring& path) {
+} // namespace
+
+bool IsSpareSwitchCopy(FileSystem& files, const std::wstring& folder, const std::wstring& path) {
     const SimulatorFiles simulator(folder);
     return Compare(files, path, simulator.Backup()) != Comparison::Different ||
            Compare(files, path, simulator.Config()) == Comparison::Same;
 }
-
-} // namespace
 
 bool IsTemporaryNameOf(std::wstring_view name, std::wstring_view destinationName,
                        std::wstring_view ending) {
@@ -107,7 +106,7 @@ void RemoveSwitchLeftovers(FileSystem& files, const std::wstring& folder) {
         const std::wstring path = JoinPath(folder, entry.name);
         if (IsLeftoverTemporaryName(entry.name) ||
             (IsTemporaryNameOf(entry.name, kConfigName, kRestoringEnding) &&
-             RestoringCopyIsSpare(files, folder, path)))
+             IsSpareSwitchCopy(files, folder, path)))
             files.Delete(path);
     }
 }

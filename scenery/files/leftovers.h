@@ -14,6 +14,11 @@ class FileSystem;
 // only copy of a text.
 inline constexpr std::wstring_view kRestoringEnding = L".sceneryswitch-restoring";
 
+// The copy of the earlier scenery.old that undoes a switch whose last step fails. A crash between
+// the switch's two steps leaves the earlier backup in it alone, so only a command that can keep it
+// in the history first clears it (ClearCommandLeftovers).
+inline constexpr std::wstring_view kPreviousEnding = L".sceneryswitch-previous";
+
 // True for "<destinationName>.N<ending>" in any letter case.
 bool IsTemporaryNameOf(std::wstring_view name, std::wstring_view destinationName,
                        std::wstring_view ending);
@@ -31,6 +36,11 @@ void RemoveLeftoverTemporaries(FileSystem& files, const std::wstring& folder);
 // nor scenery.old holds: it is deleted when it is scenery.old's bytes or their start (a copy
 // killed on the way) or scenery.cfg's bytes. Install and restore clear with it.
 void RemoveSwitchLeftovers(FileSystem& files, const std::wstring& folder);
+
+// Whether the copy at `path` that a killed switch or restore left holds nothing that scenery.cfg or
+// scenery.old lacks: it is scenery.old's bytes or their start (a copy killed on the way) or
+// scenery.cfg's bytes.
+bool IsSpareSwitchCopy(FileSystem& files, const std::wstring& folder, const std::wstring& path);
 
 // Deletes the temporary files that a killed write of the file at `destination` left beside it
 // ("Europe.cbi.N.sceneryswitch-tmp"); one that cannot be listed or deleted stays.

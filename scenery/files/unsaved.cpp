@@ -85,5 +85,5 @@ std::wstring DescribeUnsavedAreas(const std::vector<KeyedArea>& areas) {
     return text + L"\n'save NAME' keeps the whole scenery.cfg as the library NAME.cbi;"
                   L"\n'add LIBRARY AREA' copies an area into a library;"
                   L"\n--force installs anyway, and scenery.cfg is kept as scenery.old until the "
-                  L"next switch and as history entry 1";
+                  L"next switch, and in the history";
 }

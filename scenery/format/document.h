@@ -3,12 +3,39 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "scenery/format/areas.h"
 #include "scenery/format/decoding.h"
+
+// A change to a document's text: splices in the order of the text, each replacing `size` bytes at
+// `offset` of the text before the change with its new text (Text). No two splices overlap or touch
+// (those would be one), and none reaches past the end mark. Applying one gives the change that
+// undoes it.
+struct DocumentChange {
+    struct Splice {
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
+        std::uint32_t textOffset = 0; // in `texts`
+        std::uint32_t textSize = 0;
+        bool operator==(const Splice&) const = default;
+    };
+    // Small, as a change to each of 200,000 areas has as many.
+    std::vector<Splice> splices;
+    std::string texts; // the splices' new texts, one after the other
+
+    bool Empty() const { return splices.empty(); }
+    std::string_view Text(const Splice& splice) const {
+        return std::string_view(texts).substr(splice.textOffset, splice.textSize);
+    }
+    // Replaces `size` bytes at `offset`, after every splice so far; one that touches the last
+    // joins it.
+    void Add(std::size_t offset, std::size_t size, std::string_view text);
+    bool operator==(const DocumentChange&) const = default;
+};
 
 // A library file held whole in memory, with where each of its areas stands, so that an edit
 // changes exactly the lines it means and every other byte stays as it was. Lines split as the
@@ -85,17 +112,30 @@ public:
     // ends as LineEnd() says. An unended last line gets its line end when its section is moved or
     // another section comes after it. The end mark (Ctrl-Z) and what follows stay at the end.
 
+    // A change to many areas is made in one pass over the text: the functions ending in -ing say
+    // what it is, without making it, and Apply makes it.
+
     // Sets Active=TRUE or Active=FALSE, adding the line after the header when the area has none;
     // changes nothing when the area is so already.
     void SetActive(std::size_t area, bool active);
-    // Drops the area's section.
+    DocumentChange Activating(std::span<const std::size_t> areas, bool active) const;
+    // Drops the areas' sections.
     void Remove(std::size_t area);
-    // Moves the area so that it stands at index `to` afterwards, the others keeping their order.
-    // Where the Layer= values agreed with the file order (InFileOrder), they still do afterwards:
-    // the moved area takes a value between its new neighbours' where there is room, else the
-    // areas it passed take each other's values in turn; no other Layer= line changes. A library
-    // whose values disagreed keeps them as they are.
+    DocumentChange Removing(std::span<const std::size_t> areas) const;
+    // Moves the area so that it stands at index `to` afterwards, the others keeping their order,
+    // and the Layer= values as Rearranging keeps them.
     void Move(std::size_t area, std::size_t to);
+    // Puts the areas in `order` (each index once, in the new file order), carrying the sections
+    // of those `moving` marks; the others keep their order among themselves and stay in place.
+    // Where the Layer= values agreed with the file order (InFileOrder), they still do afterwards:
+    // each run of moved areas takes values between its new neighbours' where there is room, else
+    // the areas from the first place that changed to the last take each other's values in turn;
+    // no other Layer= line changes. A library whose values disagreed keeps them as they are.
+    DocumentChange Rearranging(std::span<const std::size_t> order,
+                               const std::vector<bool>& moving) const;
+    // Makes `change`, all or nothing, and returns the change that undoes it. Raises
+    // std::invalid_argument for splices out of order or past the end mark.
+    DocumentChange Apply(const DocumentChange& change);
     // Sets Layer= to `layer`, adding the line after the header when the area has none.
     void SetLayer(std::size_t area, std::int64_t layer);
     // Adds `section` (an area's lines, as Section() of another document gives them) as the last
@@ -109,8 +149,8 @@ public:
 private:
     static constexpr std::size_t kNoArea = static_cast<std::size_t>(-1);
 
-    // Finds the areas of the lines in [begin, end) and adds them to areas_.
-    void Scan(std::size_t begin, std::size_t end);
+    // Finds the areas of the lines in [begin, end) and adds them to `areas`.
+    void Scan(std::size_t begin, std::size_t end, std::vector<Area>& areas) const;
     // Where the end mark (Ctrl-Z) stands, or the text's end.
     std::size_t ContentEnd() const;
     // Replaces `size` bytes at `offset` with `text`. From area `firstMoved` on, every range that
@@ -124,10 +164,21 @@ private:
     // when the area has none.
     void SetValue(std::size_t area, Range Area::*field, std::string_view key,
                   std::string_view value);
+    // The splice that does so.
+    struct ValueEdit {
+        std::size_t offset, size;
+        std::string text;
+    };
+    ValueEdit ValueSplice(std::size_t area, Range Area::*field, std::string_view key,
+                          std::string_view value) const;
+    // The Layer= values that keep the order of `order` (as in Rearranging) in agreement with the
+    // file order, by area; none where a value stays.
+    std::vector<std::optional<std::int64_t>> LayersFor(std::span<const std::size_t> order,
+                                                       const std::vector<bool>& moving) const;
+    // Makes the splices of `change` in the text, in place where its room allows.
+    void SpliceText(const DocumentChange& change, std::size_t newSize);
     // Each area's place in the loading order (LoadingRank).
     std::vector<std::int64_t> Ranks() const;
-    // Puts the Layer= values back in file order after the area at `to` moved there from `from`.
-    void KeepLayersInOrder(std::size_t from, std::size_t to);
     // The facts an edit may change; the highest number too when `numbers`.
     void UpdateFacts(bool numbers);
     bool LastLineEmpty() const;

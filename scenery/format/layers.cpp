@@ -42,7 +42,17 @@ bool InFileOrder(std::span<const std::optional<std::int64_t>> layers) {
     return true;
 }
 
-std::string InLayerOrder(std::string bytes) {
+std::size_t MovedByLayerOrder(std::span<const std::optional<std::int64_t>> layers) {
+    if (InFileOrder(layers))
+        return 0;
+    const std::vector<std::size_t> order = LayerOrder(layers);
+    std::size_t moved = 0;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        moved += order[i] != i;
+    return moved;
+}
+
+std::string InLayerOrder(std::string bytes, std::span<const bool> keep) {
     // Ordered as every reader reads it; a text that cannot be read so stays as it is.
     SceneryText decoded = DecodeSceneryText(bytes);
     if (!DescribeUnreadableText(decoded.form, L"").empty())
@@ -58,7 +68,13 @@ std::string InLayerOrder(std::string bytes) {
         firstLines.push_back(area.firstLine);
     }
     const LibraryFacts& facts = reader.Finish();
-    if (InFileOrder(layers))
+    const auto kept = [&](std::size_t area) {
+        return area >= keep.size() || keep[area];
+    };
+    bool keepsAll = true;
+    for (std::size_t area = 0; area < layers.size(); ++area)
+        keepsAll = keepsAll && kept(area);
+    if (keepsAll && InFileOrder(layers))
         return bytes;
 
     // Where each area starts: line N, as the line reader counts them, starts after the (N-1)th LF.
@@ -75,7 +91,8 @@ std::string InLayerOrder(std::string bytes) {
     starts.push_back(content.size());
 
     const bool lfAlone = text.find("\r\n") == std::string::npos;
-    const std::vector<std::size_t> order = LayerOrder(layers);
+    std::vector<std::size_t> order = LayerOrder(layers);
+    std::erase_if(order, [&](std::size_t area) { return !kept(area); });
     std::string ordered(content.substr(0, starts.front()));
     ordered.reserve(text.size() + 2);
     for (std::size_t k = 0; k < order.size(); ++k) {

@@ -25,11 +25,15 @@ std::vector<std::size_t> LayerOrder(std::span<const std::optional<std::int64_t>>
 // True when LayerOrder keeps the file order: no area ranks below one before it.
 bool InFileOrder(std::span<const std::optional<std::int64_t>> layers);
 
+// How many areas LayerOrder puts in another place than the file's: 0 when InFileOrder.
+std::size_t MovedByLayerOrder(std::span<const std::optional<std::int64_t>> layers);
+
 // `bytes`, a configuration, with its area sections in LayerOrder, so that installing it as a
 // library gives the priority that its Layer= values give. The areas are read as every reader reads
 // them (DecodeSceneryText). Each area moves with its bytes up to the next area's header, every byte
 // kept; the text before the first area and an end mark (Ctrl-Z) with what follows stay in their
 // places. An area without a line end at the end of the text gets one where it moves away from
 // there, ended as the file's lines end (CR LF, or LF in a file with LF alone). Bytes already in
-// that order, or that cannot be read as ANSI text, come back as they were.
-std::string InLayerOrder(std::string bytes);
+// that order, or that cannot be read as ANSI text, come back as they were. With `keep`, one flag
+// per area in file order, only the areas it flags stay; the rest go with their bytes.
+std::string InLayerOrder(std::string bytes, std::span<const bool> keep = {});

@@ -8,6 +8,7 @@
 #include "base/widetext.h"
 #include "scenery/files/areafile.h"
 #include "scenery/format/areas.h"
+#include "scenery/format/document.h"
 #include "scenery/format/layers.h"
 
 namespace {
@@ -174,21 +175,10 @@ std::wstring Counted(int count, const wchar_t* one, const wchar_t* many) {
     return std::to_wstring(count) + L" " + (count == 1 ? one : many);
 }
 
-} // namespace
-
-CheckReport CheckSceneryLibrary(FileSystem& files, const std::wstring& simulatorFolder,
-                                const std::wstring& libraryPath) {
-    Checker checker(files, simulatorFolder, LoadsByLayer(libraryPath));
-    LibraryFacts facts;
-    WithAreaReader(files, libraryPath, [&](AreaReader& reader) {
-        SceneryArea area;
-        while (reader.Next(area))
-            checker.Area(area);
-        facts = reader.Finish();
-    });
-
+// The report of `checker`, with what the facts of the whole file `name` say.
+CheckReport Report(Checker& checker, const LibraryFacts& facts, const std::wstring& name,
+                   bool loadsByLayer) {
     CheckReport report = checker.Finish();
-    const std::wstring name(FileNameOfPath(libraryPath));
     if (std::wstring problem = DescribeNonLibrary(facts, name); !problem.empty())
         report.fileProblems.push_back(std::move(problem));
     if (facts.form.utf8 && report.fileProblems.empty())
@@ -206,12 +196,56 @@ CheckReport CheckSceneryLibrary(FileSystem& files, const std::wstring& simulator
         report.notes.push_back(
             L"Note: the Layer= values of " + name +
             L" order its areas otherwise than the file does; " +
-            (LoadsByLayer(libraryPath)
+            (loadsByLayer
                  ? L"FS9 loads them in Layer= order, and status, diff and save take that order"
                  : L"install refuses it, as it would change their priority: 'order " + name +
                        L"' puts the file in Layer= order, and install --force numbers them in "
                        L"file order"));
     return report;
+}
+
+// `value` without a CR that the line rule drops.
+std::string WithoutCrs(std::string_view value) {
+    std::string text(value);
+    std::erase(text, '\r');
+    return text;
+}
+
+} // namespace
+
+CheckReport CheckSceneryLibrary(FileSystem& files, const std::wstring& simulatorFolder,
+                                const std::wstring& libraryPath) {
+    const bool loadsByLayer = LoadsByLayer(libraryPath);
+    Checker checker(files, simulatorFolder, loadsByLayer);
+    LibraryFacts facts;
+    WithAreaReader(files, libraryPath, [&](AreaReader& reader) {
+        SceneryArea area;
+        while (reader.Next(area))
+            checker.Area(area);
+        facts = reader.Finish();
+    });
+    return Report(checker, facts, std::wstring(FileNameOfPath(libraryPath)), loadsByLayer);
+}
+
+CheckReport CheckSceneryDocument(FileSystem& files, const std::wstring& simulatorFolder,
+                                 const LibraryDocument& document, std::wstring_view name) {
+    const bool loadsByLayer = LoadsByLayer(name);
+    Checker checker(files, simulatorFolder, loadsByLayer);
+    SceneryArea area;
+    for (std::size_t index = 0; index < document.AreaCount(); ++index) {
+        const LibraryDocument::Area& at = document.Areas()[index];
+        const std::string_view section = document.Section(index);
+        area.header = WithoutCrs(section.substr(0, section.find('\n')));
+        area.title = WithoutCrs(document.Title(index));
+        area.local = WithoutCrs(document.Local(index));
+        area.active = document.IsActive(index);
+        area.layer = document.Layer(index);
+        area.hasLayer = at.layer.present;
+        area.layerText = WithoutCrs(document.Value(at.layer));
+        area.position = int(index + 1);
+        checker.Area(area);
+    }
+    return Report(checker, document.Facts(), std::wstring(name), loadsByLayer);
 }
 
 std::wstring DescribeProblem(const AreaProblem& problem) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class FileSystem;
+class LibraryDocument;
 
 // One broken area of a scenery library.
 struct AreaProblem {
@@ -47,6 +49,12 @@ inline constexpr int kMostActiveAreas = 331;
 // another's [Area.N] header are problems too. Raises Error when the library cannot be read.
 CheckReport CheckSceneryLibrary(FileSystem& files, const std::wstring& simulatorFolder,
                                 const std::wstring& libraryPath);
+
+// The same findings on the text of `document`, held in memory as the file `name` of
+// `simulatorFolder` (scenery.cfg, Europe.cbi), edits included: only the areas' folders are looked
+// up on disk.
+CheckReport CheckSceneryDocument(FileSystem& files, const std::wstring& simulatorFolder,
+                                 const LibraryDocument& document, std::wstring_view name);
 
 // One line for a problem: `[Area.003] "Addon Airport" (inactive): Local=... does not exist`.
 std::wstring DescribeProblem(const AreaProblem& problem);

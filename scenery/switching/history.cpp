@@ -1,6 +1,7 @@
 #include "scenery/switching/history.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <unordered_set>
 
@@ -22,8 +23,6 @@ constexpr std::uint64_t kSecondsPerDay = 86'400;
 // From 1601-01-01, where a FILETIME counts from, to 1970-01-01, where the day arithmetic does.
 constexpr std::int64_t kDaysFrom1601To1970 = 134'774;
 
-// What an entry's name says of a file that matched no library.
-constexpr std::wstring_view kNoLibrary = L"no library";
 constexpr std::wstring_view kEntryEnding = L".cfg";
 // "YYYY-MM-DD HH.MM.SS ": the length of the time in front of an entry's name, with its space.
 constexpr size_t kTimeLength = 20;
@@ -84,10 +83,12 @@ std::optional<unsigned> Digits(std::wstring_view text, size_t at, size_t count) 
     return number;
 }
 
-// Reads an entry's name: its time and the library it names. False for a file that is no entry.
-bool ReadEntryName(std::wstring_view name, HistoryEntry& entry) {
-    if (name.size() <= kTimeLength + kEntryEnding.size() ||
-        !EndsWithIgnoringCase(name, kEntryEnding))
+// What an entry's name says of a file that matched no library.
+constexpr std::wstring_view kNoLibrary = L"no library";
+
+// Reads the time in front of an entry's name ("YYYY-MM-DD HH.MM.SS "). False for no time.
+bool ReadEntryTime(std::wstring_view name, HistoryTime& made) {
+    if (name.size() <= kTimeLength)
         return false;
     for (const auto& [at, mark] :
          {std::pair{4, L'-'}, {7, L'-'}, {10, L' '}, {13, L'.'}, {16, L'.'}, {19, L' '}})
@@ -103,12 +104,65 @@ bool ReadEntryName(std::wstring_view name, HistoryEntry& entry) {
         *month > 12 || *day < 1 || *day > 31 || *hour > 23 || *minute > 59 || *second > 59)
         return false;
     const std::int64_t days = DaysFromCivil(*year, *month, *day) + kDaysFrom1601To1970;
-    entry.made =
+    made =
         static_cast<HistoryTime>(days) * kSecondsPerDay + *hour * 3600u + *minute * 60u + *second;
-    const std::wstring_view what =
-        name.substr(kTimeLength, name.size() - kTimeLength - kEntryEnding.size());
+    return true;
+}
+
+// Reads what a numbered entry's name says after its number: "scenery.cfg (Europe.cbi).cfg",
+// "scenery.old (no library).cfg" or a library's name. False for anything else.
+bool ReadEntryFile(std::wstring_view what, HistoryEntry& entry) {
+    for (const std::wstring_view file : {kConfigName, kBackupName}) {
+        if (what.size() > file.size() + 2 + 1 + kEntryEnding.size() &&
+            SameTextIgnoringCase(what.substr(0, file.size()), file) &&
+            what.substr(file.size(), 2) == L" (" && EndsWithIgnoringCase(what, kEntryEnding) &&
+            what[what.size() - kEntryEnding.size() - 1] == L')') {
+            entry.file = std::wstring(file);
+            const std::wstring_view library =
+                what.substr(file.size() + 2, what.size() - file.size() - 3 - kEntryEnding.size());
+            entry.library = library == kNoLibrary ? std::wstring() : std::wstring(library);
+            return true;
+        }
+    }
+    if (!MatchesLibraryMask(what))
+        return false;
+    entry.file = entry.library = std::wstring(what);
+    return true;
+}
+
+// Reads an entry's name: its time, its order number and the file it was. False for a file that is
+// no entry.
+bool ReadEntryName(std::wstring_view name, HistoryEntry& entry) {
+    if (!ReadEntryTime(name, entry.made))
+        return false;
+    const std::wstring_view rest = name.substr(kTimeLength);
+    // "#12 " and what the file was.
+    if (rest.size() > 2 && rest[0] == L'#') {
+        size_t end = 1;
+        size_t order = 0;
+        while (end < rest.size() && end < 10 && rest[end] >= L'0' && rest[end] <= L'9')
+            order = order * 10 + static_cast<size_t>(rest[end++] - L'0');
+        if (end > 1 && end < rest.size() && rest[end] == L' ' && order > 0 &&
+            ReadEntryFile(rest.substr(end + 1), entry)) {
+            entry.order = order;
+            return true;
+        }
+    }
+    // Named before numbers were given: a scenery.cfg, and the library it was.
+    if (rest.size() <= kEntryEnding.size() || !EndsWithIgnoringCase(rest, kEntryEnding))
+        return false;
+    const std::wstring_view what = rest.substr(0, rest.size() - kEntryEnding.size());
+    entry.order = 0;
+    entry.file = std::wstring(kConfigName);
     entry.library = what == kNoLibrary ? std::wstring() : std::wstring(what);
     return true;
+}
+
+// Newest first: by order number, and those named before numbers by their time.
+bool NewerEntry(const HistoryEntry& a, const HistoryEntry& b) {
+    if (a.order != b.order)
+        return a.order > b.order;
+    return a.made != b.made ? a.made > b.made : b.path < a.path;
 }
 
 // Lists the history folder `history` into its entries, newest first, and the names of the
@@ -121,23 +175,22 @@ SystemError ListEntries(FileSystem& files, const std::wstring& history,
         return error;
     for (const FileEntry& file : listed) {
         HistoryEntry entry;
-        if (ReadEntryName(file.name, entry)) {
+        if (EndsWithIgnoringCase(file.name, kTemporaryEnding)) {
+            if (temporaries)
+                temporaries->push_back(JoinPath(history, file.name));
+        } else if (ReadEntryName(file.name, entry)) {
             entry.path = JoinPath(history, file.name);
             entries.push_back(std::move(entry));
-        } else if (temporaries && EndsWithIgnoringCase(file.name, kTemporaryEnding)) {
-            temporaries->push_back(JoinPath(history, file.name));
         }
     }
-    std::sort(entries.begin(), entries.end(), [](const HistoryEntry& a, const HistoryEntry& b) {
-        return a.made != b.made ? a.made > b.made : b.path < a.path;
-    });
+    std::sort(entries.begin(), entries.end(), NewerEntry);
     return 0;
 }
 
 // For a file where the history folder `history` belongs, which no listing or entry can go into:
 // Windows' own error for it (123 or 267) would not tell a player what is wrong.
 [[noreturn]] void RaiseFileAsHistory(const std::string& doing, const std::wstring& history) {
-    throw Error(doing + ": " + ToUtf8(history) + " is a file, not a folder; move or rename it");
+    throw Error(doing + ": " + ToUtf8(history) + " is a file; move or rename it");
 }
 
 std::vector<std::wstring> KeysOf(const std::vector<KeyedArea>& areas) {
@@ -154,6 +207,18 @@ std::vector<std::wstring> ReadEntryKeys(FileSystem& files, const std::wstring& f
                       [&] { return KeysOf(ReadAllAreas(files, folder, path)); });
 }
 
+// The keys of the library at `path`; none for a file that is no scenery library or cannot be read.
+std::vector<std::wstring> LibraryKeys(FileSystem& files, const std::wstring& folder,
+                                      const std::wstring& path) {
+    std::vector<std::wstring> keys;
+    try {
+        ReadLibrary(files, folder, path, [&](const KeyedArea& area) { keys.push_back(area.key); });
+    } catch (const Error&) {
+        return {};
+    }
+    return keys;
+}
+
 // Takes out of `keys` those a scenery library of `folder` holds. Each library is read whole, as a
 // file that is no library holds nothing, and the reading stops once no key is left. A folder or a
 // library that cannot be read holds nothing.
@@ -168,23 +233,22 @@ void RemoveKeysLibrariesHold(FileSystem& files, const std::wstring& folder,
         return;
     }
     for (const std::wstring& name : names) {
-        std::vector<std::wstring> held;
-        try {
-            ReadLibrary(files, folder, JoinPath(folder, name), [&](const KeyedArea& area) {
-                if (keys.contains(area.key))
-                    held.push_back(area.key);
-            });
-        } catch (const Error&) {
-            continue;
-        }
-        for (const std::wstring& key : held)
+        for (const std::wstring& key : LibraryKeys(files, folder, JoinPath(folder, name)))
             keys.erase(key);
         if (keys.empty())
             return;
     }
 }
 
+std::wstring FileOf(const HistoryEntry& entry) {
+    return entry.file.empty() ? std::wstring(kConfigName) : entry.file;
+}
+
 } // namespace
+
+bool HistoryEntry::IsLibrary() const {
+    return !SameTextIgnoringCase(file, kConfigName) && !SameTextIgnoringCase(file, kBackupName);
+}
 
 HistoryTime HistoryTimeOf(std::uint64_t fileTime) {
     return fileTime / kFileTimeUnitsPerSecond;
@@ -213,10 +277,25 @@ std::vector<HistoryEntry> ListHistory(FileSystem& files, const std::wstring& fol
     RaiseFileError(doing, error);
 }
 
+bool IsEntryOf(const HistoryEntry& entry, std::wstring_view file) {
+    return SameTextIgnoringCase(FileOf(entry), file);
+}
+
+std::wstring NameHistoryEntry(size_t number, const HistoryEntry& entry) {
+    return L"#" + std::to_wstring(number) + L" of " + FormatHistoryTime(entry.made);
+}
+
+std::wstring DescribeHistoryFile(const HistoryEntry& entry) {
+    if (entry.IsLibrary())
+        return entry.file;
+    return FileOf(entry) + L" (" +
+           (entry.library.empty() ? std::wstring(kNoLibrary) : entry.library) + L")";
+}
+
 std::wstring DescribeUnsavedAreas(const HistoryEntry& entry) {
     if (entry.unsavedAreas != 0)
-        return std::to_wstring(entry.unsavedAreas) + L" that no library holds";
-    return entry.library.empty() ? L"none that no library holds" : L"";
+        return std::to_wstring(entry.unsavedAreas) + L" not in any library";
+    return L"";
 }
 
 void CountHistoryAreas(FileSystem& files, const std::wstring& folder,
@@ -251,37 +330,68 @@ void PruneHistory(FileSystem& files, const std::wstring& folder) {
     } catch (const Error&) {
         return;
     }
-    if (entries.size() <= kHistoryAlwaysKept)
+    // Beyond the newest kHistoryAlwaysKept of its file, an entry may go.
+    std::vector<bool> candidate(entries.size(), false);
+    std::map<std::wstring, size_t> seen; // per file, in upper case
+    bool any = false;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (++seen[FoldNameCase(FileOf(entries[i]))] > kHistoryAlwaysKept)
+            any = candidate[i] = true;
+    if (!any)
         return;
-    // No areas for an entry that cannot be read: it stays, and holds nothing for older ones.
-    std::vector<std::optional<std::vector<std::wstring>>> keys(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        try {
-            keys[i] = ReadEntryKeys(files, folder, entries[i].path);
-        } catch (const Error&) {
-        }
+
+    // The files of the folder that hold areas now: scenery.cfg and scenery.old as they are, a
+    // library only when it is one. Each read once, when it is first needed.
+    std::vector<std::wstring> current{SimulatorFiles(folder).Config(),
+                                      SimulatorFiles(folder).Backup()};
+    try {
+        for (const std::wstring& name : ListLibraries(files, folder))
+            current.push_back(JoinPath(folder, name));
+    } catch (const Error&) {
     }
-    std::unordered_set<std::wstring> newer; // the areas of the entries that stay
-    for (size_t i = 0; i < kHistoryAlwaysKept; ++i)
-        if (keys[i])
-            newer.insert(keys[i]->begin(), keys[i]->end());
-    // Of the older entries' areas, only those no newer entry and no library holds keep them.
-    std::unordered_set<std::wstring> unheld;
-    for (size_t i = kHistoryAlwaysKept; i < entries.size(); ++i)
-        if (keys[i])
-            for (const std::wstring& key : *keys[i])
-                if (!newer.contains(key))
-                    unheld.insert(key);
-    RemoveKeysLibrariesHold(files, folder, unheld);
-    for (size_t i = kHistoryAlwaysKept; i < entries.size(); ++i) {
-        if (!keys[i])
+    std::map<std::wstring, std::vector<std::wstring>> read;
+    const auto keysOf = [&](const std::wstring& path, bool library) -> const auto& {
+        auto found = read.find(path);
+        if (found == read.end()) {
+            std::vector<std::wstring> keys;
+            if (library) {
+                keys = LibraryKeys(files, folder, path);
+            } else {
+                try {
+                    keys = ReadEntryKeys(files, folder, path);
+                } catch (const Error&) {
+                }
+            }
+            found = read.emplace(path, std::move(keys)).first;
+        }
+        return found->second;
+    };
+
+    std::vector<bool> removed(entries.size(), false);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!candidate[i])
             continue;
-        const bool needed = std::any_of(keys[i]->begin(), keys[i]->end(), [&](const auto& key) {
-            return unheld.contains(key) && !newer.contains(key);
-        });
-        if (!needed && files.Delete(entries[i].path) == 0)
-            continue;
-        newer.insert(keys[i]->begin(), keys[i]->end());
+        std::vector<std::wstring> own;
+        try {
+            own = ReadEntryKeys(files, folder, entries[i].path);
+        } catch (const Error&) {
+            continue; // an entry that cannot be read stays
+        }
+        std::unordered_set<std::wstring> unheld(own.begin(), own.end());
+        const auto take = [&](const std::vector<std::wstring>& keys) {
+            for (const std::wstring& key : keys)
+                unheld.erase(key);
+            return unheld.empty();
+        };
+        // The likeliest holders first: the current files, then the newer entries that stay.
+        bool held = unheld.empty();
+        for (size_t c = 0; c < current.size() && !held; ++c)
+            held = take(keysOf(current[c], c >= 2));
+        for (size_t n = 0; n < i && !held; ++n)
+            if (!removed[n])
+                held = take(keysOf(entries[n].path, false));
+        if (held && files.Delete(entries[i].path) == 0)
+            removed[i] = true;
     }
 }
 
@@ -292,17 +402,8 @@ HistoryKeeping::~HistoryKeeping() {
     if (done_)
         return;
     // Taken back newest first; a step that fails leaves an extra entry, which loses nothing.
-    std::vector<const Touched*> order;
-    for (const Touched& entry : touched_)
-        order.push_back(&entry);
-    std::sort(order.begin(), order.end(),
-              [](const Touched* a, const Touched* b) { return a->order > b->order; });
-    for (const Touched* entry : order) {
-        if (entry->before.empty())
-            files_.Delete(entry->now);
-        else if (entry->now != entry->before)
-            files_.Rename(entry->now, entry->before);
-    }
+    for (auto entry = made_.rbegin(); entry != made_.rend(); ++entry)
+        files_.Delete(entry->path);
     if (madeFolder_)
         files_.RemoveFolder(history_);
 }
@@ -323,90 +424,104 @@ void HistoryKeeping::Open(const std::string& doing) {
     // A crash while an entry was written leaves its temporary file, which holds nothing new.
     for (const std::wstring& temporary : temporaries)
         files_.Delete(temporary);
-    last_ = existing_.empty() ? 0 : existing_.front().made;
-    newest_ = existing_.empty() ? std::wstring() : existing_.front().path;
+    for (const HistoryEntry& entry : existing_)
+        nextOrder_ = std::max(nextOrder_, entry.order + 1);
     opened_ = true;
 }
 
-HistoryTime HistoryKeeping::NextTime() {
-    last_ = std::max(now_, last_ + 1);
-    return last_;
-}
-
-std::wstring HistoryKeeping::NewEntryPath(const std::wstring& path) {
-    std::wstring what(kNoLibrary);
+std::wstring HistoryKeeping::FileNameOf(const std::wstring& path) const {
+    const SimulatorFiles simulator(folder_);
+    if (SameTextIgnoringCase(path, simulator.Config()))
+        return std::wstring(kConfigName);
+    if (SameTextIgnoringCase(path, simulator.Backup()))
+        return std::wstring(kBackupName);
+    // A library as the folder spells it.
+    const std::wstring_view name = FileNameOfPath(path);
     try {
-        for (const std::wstring& name : ListLibraries(files_, folder_))
-            if (IsInstalledLibrary(files_, path, JoinPath(folder_, name))) {
-                what = name;
-                break;
-            }
+        for (const std::wstring& listed : ListLibraries(files_, folder_))
+            if (SameTextIgnoringCase(listed, name))
+                return listed;
     } catch (const Error&) {
-        // A folder that cannot be listed names no library; the entry keeps the text all the same.
     }
-    return JoinPath(history_,
-                    FormatTime(NextTime(), L'.') + L" " + what + std::wstring(kEntryEnding));
+    return std::wstring(name);
 }
 
-size_t HistoryKeeping::FindSameEntry(const std::wstring& path) {
-    std::vector<size_t> newestFirst(touched_.size());
-    for (size_t i = 0; i < touched_.size(); ++i)
-        newestFirst[i] = i;
-    std::sort(newestFirst.begin(), newestFirst.end(),
-              [&](size_t a, size_t b) { return touched_[a].order > touched_[b].order; });
-    for (const size_t i : newestFirst)
-        if (SameBytes(files_, path, touched_[i].now))
-            return i;
-    for (size_t i = 0; i < existing_.size(); ++i)
-        if (SameBytes(files_, path, existing_[i].path)) {
-            touched_.push_back({existing_[i].path, existing_[i].path, 0});
-            existing_.erase(existing_.begin() + static_cast<std::ptrdiff_t>(i));
-            return touched_.size() - 1;
+std::wstring HistoryKeeping::NewEntryName(const std::wstring& path, const std::wstring& file) {
+    std::wstring what = file;
+    if (SameTextIgnoringCase(file, kConfigName) || SameTextIgnoringCase(file, kBackupName)) {
+        std::wstring library(kNoLibrary);
+        try {
+            for (const std::wstring& name : ListLibraries(files_, folder_))
+                if (IsInstalledLibrary(files_, path, JoinPath(folder_, name))) {
+                    library = name;
+                    break;
+                }
+        } catch (const Error&) {
+            // A folder that cannot be listed names no library; the entry keeps the text all the
+            // same.
         }
-    return std::wstring::npos;
+        what += L" (" + library + L")" + std::wstring(kEntryEnding);
+    }
+    return FormatTime(now_, L'.') + L" #" + std::to_wstring(nextOrder_) + L" " + what;
 }
 
 void HistoryKeeping::Keep(const std::wstring& path) {
+    KeepAs(path, FileNameOf(path));
+}
+
+void HistoryKeeping::KeepAs(const std::wstring& path, std::wstring_view fileName) {
+    const std::wstring file(fileName);
     const std::string doing = "Cannot keep " + ToUtf8(path) + " in " + ToUtf8(history_);
     if (!opened_)
         Open(doing);
-    size_t kept = FindSameEntry(path);
-    if (kept != std::wstring::npos) {
-        Touched& entry = touched_[kept];
-        if (entry.now != newest_) {
-            const std::wstring renamed = NewEntryPath(path);
-            Check(files_.Rename(entry.now, renamed), doing);
-            entry.now = renamed;
-            newest_ = renamed;
-        }
-        entry.order = nextOrder_++;
-    } else {
-        const std::wstring made = NewEntryPath(path);
-        PendingFile entry(files_, made);
-        NamingFile(doing, [&] { CopyInto(files_, path, entry); });
-        Check(entry.PutInPlace(), doing);
-        touched_.push_back({L"", made, nextOrder_++});
-        newest_ = made;
-        kept = touched_.size() - 1;
+    // The newest entry of the same file, made now or before, may hold these bytes already.
+    const HistoryEntry* same = nullptr;
+    for (auto entry = made_.rbegin(); entry != made_.rend() && !same; ++entry)
+        if (IsEntryOf(*entry, file))
+            same = &*entry;
+    if (!same)
+        for (const HistoryEntry& entry : existing_)
+            if (IsEntryOf(entry, file)) {
+                same = &entry;
+                break;
+            }
+    if (same && SameBytes(files_, path, same->path)) {
+        kept_.emplace_back(path, *same);
+        return;
     }
-    kept_.emplace_back(path, kept);
+
+    HistoryEntry entry;
+    const std::wstring name = NewEntryName(path, file);
+    ReadEntryName(name, entry);
+    entry.path = JoinPath(history_, name);
+    PendingFile written(files_, entry.path);
+    NamingFile(doing, [&] { CopyInto(files_, path, written); });
+    Check(written.PutInPlace(), doing);
+    ++nextOrder_;
+    made_.push_back(entry);
+    kept_.emplace_back(path, entry);
+}
+
+const HistoryEntry* HistoryKeeping::KeptEntryOf(const std::wstring& path) const {
+    for (const auto& [keptPath, entry] : kept_)
+        if (SameTextIgnoringCase(keptPath, path))
+            return &entry;
+    return nullptr;
 }
 
 std::wstring HistoryKeeping::EntryOf(const std::wstring& path) const {
-    for (const auto& [keptPath, index] : kept_)
-        if (SameTextIgnoringCase(keptPath, path))
-            return touched_[index].now;
-    return {};
+    const HistoryEntry* entry = KeptEntryOf(path);
+    return entry ? entry->path : std::wstring();
 }
 
 size_t HistoryKeeping::NumberOf(const std::wstring& path) const {
-    for (const auto& [keptPath, index] : kept_)
-        if (SameTextIgnoringCase(keptPath, path)) {
-            // Every entry this keeping made newest is newer than every other.
-            const size_t order = touched_[index].order;
-            return 1 + static_cast<size_t>(
-                           std::count_if(touched_.begin(), touched_.end(),
-                                         [&](const Touched& t) { return t.order > order; }));
-        }
-    return 0;
+    const HistoryEntry* entry = KeptEntryOf(path);
+    if (!entry)
+        return 0;
+    size_t number = 1;
+    for (const HistoryEntry& other : made_)
+        number += NewerEntry(other, *entry);
+    for (const HistoryEntry& other : existing_)
+        number += NewerEntry(other, *entry);
+    return number;
 }

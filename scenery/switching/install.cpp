@@ -18,13 +18,9 @@
 #include "scenery/format/layers.h"
 #include "scenery/format/renumber.h"
 #include "scenery/switching/history.h"
+#include "scenery/switching/librarywrite.h"
 
 namespace {
-
-// The copy of the earlier scenery.old that undoes a switch whose last step fails. A crash between
-// the two steps leaves the earlier backup in it alone, so the clearing of temporaries must not
-// take it for one of its own.
-constexpr std::wstring_view kPreviousEnding = L".sceneryswitch-previous";
 
 // Writes the renumbered library into `replacement`, completed.
 void WriteReplacement(FileSystem& files, const std::wstring& libraryPath,
@@ -155,7 +151,11 @@ void SwitchTo(FileSystem& files, const std::wstring& folder, Write write, Histor
     const bool backupExists = CheckCanReplaceIfExists(files, names.Backup());
 
     // Temporary files a crash left would otherwise use up the temporary names one by one.
-    RemoveSwitchLeftovers(files, folder);
+    // A copy of scenery.old a killed switch left is kept in the history before it goes.
+    if (history)
+        ClearCommandLeftovers(files, folder, history->Now());
+    else
+        RemoveSwitchLeftovers(files, folder);
 
     // Every new text complete before the first file changes.
     PendingFile replacement(files, names.Config());
@@ -244,8 +244,43 @@ InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& fold
     return InstallOutcome::Installed;
 }
 
+namespace {
+
+// A library's entry put back as that library, the library it replaces kept first.
+InstallOutcome RestoreLibraryEntry(FileSystem& files, const std::wstring& folder,
+                                   const HistoryEntry& entry, HistoryKeeping* history) {
+    const std::string restoring = "Cannot restore " + ToUtf8(entry.path);
+    if (const std::string problem = ProblemWithFileName(entry.file); !problem.empty())
+        throw Error(restoring + ": Windows cannot hold a file named \"" + ToUtf8(entry.file) +
+                    "\": " + problem);
+    const std::wstring library = SimulatorFiles(folder).File(entry.file);
+    std::uint64_t lastWrite = 0;
+    const std::string bytes = NamingFile("Cannot read " + ToUtf8(entry.path), [&] {
+        return ReadFileBytes(files, entry.path, &lastWrite);
+    });
+    std::uint32_t attributes = 0;
+    const SystemError lookup = files.GetAttributes(library, attributes);
+    std::optional<LibraryStamp> expected;
+    if (lookup == 0) {
+        if ((attributes & kAttributeDirectory) != 0)
+            throw Error(restoring + " as " + ToUtf8(library) + ": it is a folder");
+        if (SameBytes(files, library, entry.path))
+            return InstallOutcome::AlreadyInstalled;
+        CheckCanReplace(files, library, attributes);
+        expected = StampOfFile(files, library);
+    } else if (lookup != kErrorFileNotFound && lookup != kErrorPathNotFound) {
+        RaiseFileError("Cannot replace " + ToUtf8(library), lookup);
+    }
+    WriteLibraryFile(files, folder, library, bytes, expected, history ? history->Now() : 0,
+                     {.lastWriteTime = lastWrite, .history = history});
+    return InstallOutcome::Installed;
+}
+
+} // namespace
+
 InstallOutcome RestoreHistoryEntry(FileSystem& files, const std::wstring& folder, size_t number,
-                                   bool dropUnsavedAreas, HistoryKeeping* history) {
+                                   bool dropUnsavedAreas, HistoryKeeping* history,
+                                   HistoryEntry* restored) {
     const std::wstring target = SimulatorFiles(folder).Config();
     if (!IsFile(files, target))
         return InstallOutcome::TargetMissing;
@@ -255,6 +290,10 @@ InstallOutcome RestoreHistoryEntry(FileSystem& files, const std::wstring& folder
                     (entries.empty() ? std::string("the history holds no entry yet")
                                      : "'history' lists " + std::to_string(entries.size()) +
                                            (entries.size() == 1 ? " entry" : " entries")));
+    if (restored)
+        *restored = entries[number - 1];
+    if (entries[number - 1].IsLibrary())
+        return RestoreLibraryEntry(files, folder, entries[number - 1], history);
     const std::wstring entry = entries[number - 1].path;
     const std::string reading = "Cannot read " + ToUtf8(entry);
     OpenFile readable(files);

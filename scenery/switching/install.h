@@ -7,6 +7,7 @@
 
 class FileSystem;
 class HistoryKeeping;
+struct HistoryEntry;
 
 enum class InstallOutcome {
     TargetMissing,    // the folder holds no scenery.cfg; nothing was touched
@@ -36,13 +37,16 @@ InstallOutcome InstallSceneryLibrary(FileSystem& files, const std::wstring& fold
                                      const std::wstring& libraryPath, bool dropUnsavedAreas = false,
                                      HistoryKeeping* history = nullptr, bool byFileOrder = false);
 
-// Puts history entry `number` (from 1, newest first, as ListHistory gives them) back as
-// scenery.cfg, byte for byte and with its time, through the checks and steps of an install:
-// scenery.cfg becomes scenery.old, and both are kept in `history` first. AlreadyInstalled when
-// scenery.cfg holds the entry's bytes already.
+// Puts history entry `number` (from 1, newest first, as ListHistory gives them) back where it came
+// from, byte for byte and with its time. A scenery.cfg or scenery.old entry becomes scenery.cfg
+// through the checks and steps of an install: scenery.cfg becomes scenery.old, and both are kept
+// in `history` first. A library's entry becomes that library again, written as WriteLibraryFile
+// writes, the library it replaces kept in `history` first. AlreadyInstalled when the file holds the
+// entry's bytes already. `restored`, when given, gets the entry. The console program's `restore N`
+// and the editor's History dialog both restore with it.
 InstallOutcome RestoreHistoryEntry(FileSystem& files, const std::wstring& folder, size_t number,
-                                   bool dropUnsavedAreas = false,
-                                   HistoryKeeping* history = nullptr);
+                                   bool dropUnsavedAreas = false, HistoryKeeping* history = nullptr,
+                                   HistoryEntry* restored = nullptr);
 
 // Raises Error unless `libraryPath` names a file that opens for reading, with a message that
 // names the file, and for a missing one the folder it was looked for in.

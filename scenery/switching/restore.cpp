@@ -6,6 +6,7 @@
 #include "scenery/files/leftovers.h"
 #include "scenery/files/simulatorfiles.h"
 #include "scenery/switching/history.h"
+#include "scenery/switching/librarywrite.h"
 
 RestoreOutcome RestoreSceneryConfiguration(FileSystem& files, const std::wstring& folder,
                                            HistoryKeeping* history) {
@@ -19,7 +20,11 @@ RestoreOutcome RestoreSceneryConfiguration(FileSystem& files, const std::wstring
         return RestoreOutcome::BackupMissing;
     CheckReplaceable(files, target, targetAttributes);
     CheckReplaceable(files, backup, backupAttributes);
-    RemoveSwitchLeftovers(files, folder);
+    // A copy of scenery.old a killed switch left is kept in the history before it goes.
+    if (history)
+        ClearCommandLeftovers(files, folder, history->Now());
+    else
+        RemoveSwitchLeftovers(files, folder);
 
     // Both copies first, so that every later step is a rename of a complete file. Once scenery.old
     // holds the current text, `restored` holds the other one alone: the clearing of leftovers

@@ -4,32 +4,10 @@
 #include "base/fileops.h"
 #include "base/path.h"
 #include "base/widetext.h"
-#include "scenery/files/leftovers.h"
 #include "scenery/files/library.h"
 #include "scenery/files/simulatorfiles.h"
 #include "scenery/format/layers.h"
-
-namespace {
-
-// The whole of the file at `path`, read once, and its last-write time.
-std::string ReadWholeFile(FileSystem& files, const std::wstring& path, std::uint64_t& lastWrite) {
-    OpenFile file(files);
-    Check(file.OpenForReading(path));
-    std::string text;
-    FileSource source(files, file.Handle());
-    constexpr size_t kBlock = 64 * 1024;
-    for (size_t got = 1; got != 0;) {
-        const size_t size = text.size();
-        text.resize(size + kBlock);
-        got = source.Read(text.data() + size, kBlock);
-        text.resize(size + got);
-    }
-    Check(files.GetLastWriteTime(file.Handle(), lastWrite));
-    Check(file.Close());
-    return text;
-}
-
-} // namespace
+#include "scenery/switching/librarywrite.h"
 
 std::wstring LibraryFileName(const std::wstring& name) {
     if (HasFolderPart(name) || name == L"." || name == L"..")
@@ -39,8 +17,14 @@ std::wstring LibraryFileName(const std::wstring& name) {
     return MatchesLibraryMask(name) ? name : name + L".cbi";
 }
 
+std::string ConfigurationAsLibrary(std::string bytes, std::span<const bool> keep) {
+    return InLayerOrder(std::move(bytes), keep);
+}
+
 SaveOutcome SaveSceneryConfiguration(FileSystem& files, const std::wstring& folder,
-                                     const std::wstring& destination, bool overwrite) {
+                                     const std::wstring& destination, bool overwrite,
+                                     HistoryTime now, std::optional<HistoryEntry>* kept,
+                                     std::size_t* keptNumber) {
     const std::wstring name(FileNameOfPath(destination));
     if (const std::string problem = ProblemWithFileName(name); !problem.empty())
         throw Error("Windows cannot hold a file named \"" + ToUtf8(name) + "\": " + problem);
@@ -56,25 +40,26 @@ SaveOutcome SaveSceneryConfiguration(FileSystem& files, const std::wstring& fold
     // Only a file known to be absent may be created: any other failure could hide one.
     if (lookup != 0 && lookup != kErrorFileNotFound && lookup != kErrorPathNotFound)
         RaiseIoError(lookup);
+    std::optional<LibraryStamp> expected;
     if (lookup == 0) {
         if ((attributes & kAttributeDirectory) != 0)
             throw Error("Cannot create file " + ToUtf8(destination) + ": it is a folder");
         if (!overwrite)
             return SaveOutcome::DestinationExists;
         CheckCanReplace(files, destination, attributes);
+        expected = StampOfFile(files, destination);
     }
 
-    // Temporary files a killed save left would otherwise use up the temporary names.
-    RemoveLeftoversOf(files, destination);
     // In the order FS9 loads the areas, which install keeps: a byte-for-byte copy when the file's
     // order is that already.
     std::uint64_t lastWrite = 0;
-    const std::string text = InLayerOrder(ReadWholeFile(files, target, lastWrite));
-    PendingFile copy(files, destination);
-    Check(copy.Create(/*shareRead=*/false));
-    PendingFileSink(copy).Write(text);
-    Check(files.SetLastWriteTime(copy.Handle(), lastWrite));
-    Check(copy.Complete());
-    Check(copy.PutInPlace());
+    const std::string text = ConfigurationAsLibrary(ReadFileBytes(files, target, &lastWrite));
+    const LibraryWritten written = WriteLibraryFile(files, folder, destination, text, expected, now,
+                                                    {.lastWriteTime = lastWrite});
+    if (kept) {
+        *kept = written.kept;
+        if (keptNumber)
+            *keptNumber = written.keptNumber;
+    }
     return SaveOutcome::Saved;
 }

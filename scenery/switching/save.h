@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
+
+#include "scenery/switching/history.h"
 
 class FileSystem;
 
@@ -16,11 +21,19 @@ enum class SaveOutcome {
 // simulator folder, beside the others.
 std::wstring LibraryFileName(const std::wstring& name);
 
-// Copies `folder`\scenery.cfg to `destination`, through a temporary file beside it, with its
-// last-write time: its areas in the order FS9 loads them (InLayerOrder), so that installing the
-// library gives them the same priority, and byte for byte when that is the file's order. An
-// existing file there is replaced only when `overwrite` is set. Raises Error, before anything is
-// written, for a name Windows cannot hold or one that does not end in ".cbi"; on any other failure
-// too, and then `destination` is as it was.
+// The library that saving the configuration `bytes` (scenery.cfg, scenery.old, NewScenery.cfg)
+// gives: its areas in the order FS9 loads them (InLayerOrder), so that installing the library
+// gives them the same priority, and byte for byte when that is the file's order. With `keep`, one
+// flag per area in file order, only the flagged areas, each with its bytes.
+std::string ConfigurationAsLibrary(std::string bytes, std::span<const bool> keep = {});
+
+// Copies `folder`\scenery.cfg to `destination` with its last-write time, as
+// ConfigurationAsLibrary gives it, written as WriteLibraryFile writes, so that a library it
+// replaces is kept in the history at `now` first (`kept` and `keptNumber`, when given, tell which
+// entry keeps it). An existing file there is replaced only when `overwrite` is set. Raises Error,
+// before anything is written, for a name Windows cannot hold or one that does not end in ".cbi";
+// on any other failure too, and then `destination` is as it was.
 SaveOutcome SaveSceneryConfiguration(FileSystem& files, const std::wstring& folder,
-                                     const std::wstring& destination, bool overwrite);
+                                     const std::wstring& destination, bool overwrite,
+                                     HistoryTime now, std::optional<HistoryEntry>* kept = nullptr,
+                                     std::size_t* keptNumber = nullptr);

@@ -121,13 +121,14 @@ struct CommandCase {
 };
 
 // What install and restore keep of the fixture's scenery.cfg and scenery.old, newest first.
-const std::vector<std::pair<std::wstring, std::string>> kBothKept = {{L"Default.cbi", kDefault},
-                                                                     {L"no library", kPrevious}};
+const std::vector<std::pair<std::wstring, std::string>> kBothKept = {
+    {L"scenery.cfg (Default.cbi)", kDefault}, {L"scenery.old (no library)", kPrevious}};
 // After install --force and restore, with the installer's area in scenery.cfg first.
 const std::vector<std::pair<std::wstring, std::string>> kAfterForceAndRestore = {
-    {L"Europe.cbi", kEuropeInstalled},
-    {L"no library", kDefaultAndRome},
-    {L"no library", kPrevious}};
+    {L"scenery.cfg (Europe.cbi)", kEuropeInstalled},
+    {L"scenery.old (no library)", kDefaultAndRome},
+    {L"scenery.cfg (no library)", kDefaultAndRome},
+    {L"scenery.old (no library)", kPrevious}};
 
 // An installer added an area to scenery.cfg after Default.cbi was installed over scenery.old.
 void AfterAnInstaller(Simulator& simulator) {
@@ -186,8 +187,8 @@ const CommandCase kCommandCases[] = {
       L"  [Area.002] \"LIRF Rome\" (Addon Scenery\\LIRF)",
       L"'save NAME' keeps the whole scenery.cfg as the library NAME.cbi;",
       L"'add LIBRARY AREA' copies an area into a library;",
-      L"--force installs anyway, and scenery.cfg is kept as scenery.old until the next switch "
-      L"and as history entry 1."},
+      L"--force installs anyway, and scenery.cfg is kept as scenery.old until the next switch, "
+      L"and in the history."},
      kDefaultAndRome,
      kPrevious,
      L"",
@@ -198,11 +199,12 @@ const CommandCase kCommandCases[] = {
      .exitCode = 0,
      .out = {L"Installed Europe.cbi as scenery.cfg, original file saved as scenery.old",
              L"scenery.cfg held 1 area that no library holds; it is scenery.old now, and history "
-             L"entry 1"},
+             L"entry #1 of {time}"},
      .config = kEuropeInstalled,
      .backup = kDefaultAndRome,
      .configBefore = kDefaultAndRome,
-     .history = {{L"no library", kDefaultAndRome}, {L"no library", kPrevious}}},
+     .history = {{L"scenery.cfg (no library)", kDefaultAndRome},
+                 {L"scenery.old (no library)", kPrevious}}},
     {"InstallWithoutSceneryCfg",
      {L"--folder", L"{sim}\\Scenery", L"install", L"Europe"},
      3,
@@ -221,42 +223,69 @@ const CommandCase kCommandCases[] = {
      .arguments = {L"install", L"Europe"},
      .exitCode = 0,
      .out = {L"Installed Europe.cbi as scenery.cfg, original file saved as scenery.old",
-             L"The earlier scenery.old held 1 area that no library holds; it is history entry 2 "
-             L"('restore 2' puts it back)"},
+             L"The earlier scenery.old held 1 area that no library holds; it is history entry #2 "
+             L"of {time} ('restore 2' puts it back)"},
      .config = kEuropeInstalled,
      .backup = kDefault,
      .configBefore = kDefaultAndRome,
      .arrange = AfterAnInstaller,
      .earlier = {{L"restore"}},
-     .history = {{L"Default.cbi", kDefault}, {L"no library", kDefaultAndRome}}},
+     .history = {{L"scenery.cfg (Default.cbi)", kDefault},
+                 {L"scenery.old (no library)", kDefaultAndRome},
+                 {L"scenery.cfg (no library)", kDefaultAndRome},
+                 {L"scenery.old (Default.cbi)", kDefault}}},
     {.name = "HistoryListsTheEntriesNewestFirst",
      .arguments = {L"history"},
      .exitCode = 0,
-     .out = {L"History of scenery.cfg in {sim}\\sceneryswitch history, newest first:",
-             L"1  {time}  Default.cbi, 1 area",
-             L"2  {time}  no library, 2 areas, 1 that no library holds"},
+     .out = {L"History of the files in {sim}\\sceneryswitch history, newest first:",
+             L"1  {time}  scenery.cfg (Default.cbi), 1 area",
+             L"2  {time}  scenery.old (no library), 2 areas, 1 not in any library",
+             L"3  {time}  scenery.cfg (no library), 2 areas, 1 not in any library",
+             L"4  {time}  scenery.old (Default.cbi), 1 area"},
      .config = kEuropeInstalled,
      .backup = kDefault,
      .configBefore = kDefaultAndRome,
      .arrange = AfterAnInstaller,
      .earlier = {{L"restore"}, {L"install", L"Europe"}},
-     .history = {{L"Default.cbi", kDefault}, {L"no library", kDefaultAndRome}}},
+     .history = {{L"scenery.cfg (Default.cbi)", kDefault},
+                 {L"scenery.old (no library)", kDefaultAndRome},
+                 {L"scenery.cfg (no library)", kDefaultAndRome},
+                 {L"scenery.old (Default.cbi)", kDefault}}},
+    // One file's entries, with the numbers restore knows them by.
+    {.name = "HistoryOfOneFile",
+     .arguments = {L"history", L"scenery.old"},
+     .exitCode = 0,
+     .out = {L"History of scenery.old in {sim}\\sceneryswitch history, newest first:",
+             L"2  {time}  scenery.old (no library), 2 areas, 1 not in any library",
+             L"4  {time}  scenery.old (Default.cbi), 1 area"},
+     .config = kEuropeInstalled,
+     .backup = kDefault,
+     .configBefore = kDefaultAndRome,
+     .arrange = AfterAnInstaller,
+     .earlier = {{L"restore"}, {L"install", L"Europe"}},
+     .history = {{L"scenery.cfg (Default.cbi)", kDefault},
+                 {L"scenery.old (no library)", kDefaultAndRome},
+                 {L"scenery.cfg (no library)", kDefaultAndRome},
+                 {L"scenery.old (Default.cbi)", kDefault}}},
     {.name = "RestoreAnEntryBringsTheAreaBack",
      .arguments = {L"restore", L"2"},
      .exitCode = 0,
-     .out = {L"Restored history entry 2 ({time}, no library) as scenery.cfg, original file saved "
-             L"as scenery.old"},
+     .out = {L"Restored history entry #2 of {time} (scenery.old (no library)) as scenery.cfg, "
+             L"original file saved as scenery.old"},
      .config = kDefaultAndRome,
      .backup = kEuropeInstalled,
      .configBefore = kDefaultAndRome,
      .arrange = AfterAnInstaller,
      .earlier = {{L"restore"}, {L"install", L"Europe"}},
-     .history = {{L"Europe.cbi", kEuropeInstalled},
-                 {L"Default.cbi", kDefault},
-                 {L"no library", kDefaultAndRome}}},
+     .history = {{L"scenery.cfg (Europe.cbi)", kEuropeInstalled},
+                 {L"scenery.old (Default.cbi)", kDefault},
+                 {L"scenery.cfg (Default.cbi)", kDefault},
+                 {L"scenery.old (no library)", kDefaultAndRome},
+                 {L"scenery.cfg (no library)", kDefaultAndRome},
+                 {L"scenery.old (Default.cbi)", kDefault}}},
     // restore N takes the install's checks: here the guard, as scenery.cfg holds Rome again.
     {.name = "RestoreAnEntryIsGuardedAsAnInstallIs",
-     .arguments = {L"restore", L"3"},
+     .arguments = {L"restore", L"4"},
      .exitCode = 3,
      .err = {L"sceneryswitch-cli: scenery.cfg holds 1 area that no library holds; the switch would "
              L"leave it only in scenery.old:",
@@ -264,26 +293,29 @@ const CommandCase kCommandCases[] = {
              L"'save NAME' keeps the whole scenery.cfg as the library NAME.cbi;",
              L"'add LIBRARY AREA' copies an area into a library;",
              L"--force installs anyway, and scenery.cfg is kept as scenery.old until the next "
-             L"switch and as history entry 1."},
+             L"switch, and in the history."},
      .config = kDefaultAndRome,
      .backup = kEuropeInstalled,
      .configBefore = kDefaultAndRome,
      .earlier = {{L"install", L"Europe", L"--force"}, {L"restore"}},
      .history = kAfterForceAndRestore},
     {.name = "RestoreAnEntryWithForce",
-     .arguments = {L"restore", L"3", L"--force"},
+     .arguments = {L"restore", L"4", L"--force"},
      .exitCode = 0,
-     .out = {L"Restored history entry 3 ({time}, no library) as scenery.cfg, original file saved "
-             L"as scenery.old",
+     .out = {L"Restored history entry #4 of {time} (scenery.old (no library)) as scenery.cfg, "
+             L"original file saved as scenery.old",
              L"scenery.cfg held 1 area that no library holds; it is scenery.old now, and history "
-             L"entry 1"},
+             L"entry #1 of {time}"},
      .config = kPrevious,
      .backup = kDefaultAndRome,
      .configBefore = kDefaultAndRome,
      .earlier = {{L"install", L"Europe", L"--force"}, {L"restore"}},
-     .history = {{L"no library", kDefaultAndRome},
-                 {L"Europe.cbi", kEuropeInstalled},
-                 {L"no library", kPrevious}}},
+     .history = {{L"scenery.cfg (no library)", kDefaultAndRome},
+                 {L"scenery.old (Europe.cbi)", kEuropeInstalled},
+                 {L"scenery.cfg (Europe.cbi)", kEuropeInstalled},
+                 {L"scenery.old (no library)", kDefaultAndRome},
+                 {L"scenery.cfg (no library)", kDefaultAndRome},
+                 {L"scenery.old (no library)", kPrevious}}},
     {.name = "RestoreAMissingEntry",
      .arguments = {L"restore", L"1"},
      .exitCode = 3,
@@ -338,15 +370,15 @@ const CommandCase kCommandCases[] = {
      kPrevious,
      L"Europe.cbi",
      kEurope},
-    {"SaveOverwritesWithForce",
-     {L"save", L"Europe", L"--force"},
-     0,
-     {L"Saved scenery.cfg as {sim}\\Europe.cbi"},
-     {},
-     kDefault,
-     kPrevious,
-     L"Europe.cbi",
-     kDefault},
+    // The library it replaces is kept first.
+    {.name = "SaveOverwritesWithForce",
+     .arguments = {L"save", L"Europe", L"--force"},
+     .exitCode = 0,
+     .out = {L"Saved scenery.cfg as {sim}\\Europe.cbi",
+             L"The old Europe.cbi is history entry #1 of {time}; 'restore 1' puts it back"},
+     .created = L"Europe.cbi",
+     .createdBytes = kDefault,
+     .history = {{L"Europe.cbi", kEurope}}},
     {"SaveRefusesADeviceName",
      {L"save", L"LPT1"},
      3,
@@ -386,16 +418,17 @@ const CommandCase kCommandCases[] = {
      {},
      {L"sceneryswitch-cli: Cannot find library Asia.cbi in {sim}: File not found."}},
     {"DiffFindsDifferences", {L"diff", L"Europe"}, 1, {L"- \"Europe\" (Scenery\\EURE)"}, {}},
-    {"AddCopiesAnAreaToTheEndOfALibrary",
-     {L"add", L"Europe", L"lirf rome"},
-     0,
-     {L"Added \"LIRF Rome\" (Addon Scenery\\LIRF) to Europe.cbi as [Area.010]"},
-     {},
-     kDefaultAndRome,
-     kPrevious,
-     L"Europe.cbi",
-     kEurope + "\n[Area.010]\nTitle=LIRF Rome\nLocal=Addon Scenery\\LIRF\nLayer=10\n",
-     kDefaultAndRome},
+    {.name = "AddCopiesAnAreaToTheEndOfALibrary",
+     .arguments = {L"add", L"Europe", L"lirf rome"},
+     .exitCode = 0,
+     .out = {L"Added \"LIRF Rome\" (Addon Scenery\\LIRF) to Europe.cbi as [Area.010]",
+             L"The old Europe.cbi is history entry #1 of {time}; 'restore 1' puts it back"},
+     .config = kDefaultAndRome,
+     .created = L"Europe.cbi",
+     .createdBytes =
+         kEurope + "\n[Area.010]\nTitle=LIRF Rome\nLocal=Addon Scenery\\LIRF\nLayer=10\n",
+     .configBefore = kDefaultAndRome,
+     .history = {{L"Europe.cbi", kEurope}}},
     // A player's case: scenery.cfg as FS9 writes it, a blank line after each area, with an
     // installer's area at its end. Once a library takes that area in, it is the installed one.
     {.name = "AnInstallersAreaAddedMakesItsLibraryTheInstalledOne",
@@ -405,23 +438,28 @@ const CommandCase kCommandCases[] = {
      .config = kSpacedAndRome,
      .configBefore = kSpacedAndRome,
      .arrange = [](Simulator& s) { WriteFileBytes(s.sim / L"Spaced.cbi", kDefault + "\r\n"); },
-     .earlier = {{L"add", L"Spaced", L"lirf rome"}}},
+     .earlier = {{L"add", L"Spaced", L"lirf rome"}},
+     .history = {{L"Spaced.cbi", kDefault + "\r\n"}}},
     {.name = "DisableAnArea",
      .arguments = {L"disable", L"Europe", L"alps"},
      .exitCode = 0,
-     .out = {L"Disabled \"Alps\" (Scenery\\World) in Europe.cbi"},
+     .out = {L"Disabled \"Alps\" (Scenery\\World) in Europe.cbi",
+             L"The old Europe.cbi is history entry #1 of {time}; 'restore 1' puts it back"},
      .created = L"Europe.cbi",
      .createdBytes = "[Area.005]\nTitle=Europe\nLocal=Scenery\\EURE\nLayer=5\n"
-                     "[Area.009]\nActive=FALSE\nTitle=Alps\nlocal=Scenery\\World\nLayer=9\n"},
+                     "[Area.009]\nActive=FALSE\nTitle=Alps\nlocal=Scenery\\World\nLayer=9\n",
+     .history = {{L"Europe.cbi", kEurope}}},
     {.name = "DisableInTheInstalledLibrary",
      .arguments = {L"disable", L"default", L"Scenery\\World"},
      .exitCode = 0,
      .out = {L"Disabled \"Default\" (Scenery\\World) in Default.cbi",
              L"Default.cbi is the installed library; installing it again makes FS9 load the "
-             L"change"},
+             L"change",
+             L"The old Default.cbi is history entry #1 of {time}; 'restore 1' puts it back"},
      .created = L"Default.cbi",
      .createdBytes =
-         "[Area.001]\r\nActive=FALSE\r\nTitle=Default\r\nLocal=Scenery\\World\r\nLayer=1\r\n"},
+         "[Area.001]\r\nActive=FALSE\r\nTitle=Default\r\nLocal=Scenery\\World\r\nLayer=1\r\n",
+     .history = {{L"Default.cbi", kDefault}}},
     {.name = "EnableAnEnabledAreaChangesNothing",
      .arguments = {L"enable", L"Europe", L"Europe"},
      .exitCode = 0,
@@ -431,18 +469,35 @@ const CommandCase kCommandCases[] = {
     {.name = "RemoveAnArea",
      .arguments = {L"remove", L"Europe", L"Scenery\\EURE"},
      .exitCode = 0,
-     .out = {L"Removed \"Europe\" (Scenery\\EURE) from Europe.cbi"},
+     .out = {L"Removed \"Europe\" (Scenery\\EURE) from Europe.cbi",
+             L"The old Europe.cbi is history entry #1 of {time}; 'restore 1' puts it back"},
      .created = L"Europe.cbi",
-     .createdBytes = "[Area.009]\nTitle=Alps\nlocal=Scenery\\World\nLayer=9\n"},
+     .createdBytes = "[Area.009]\nTitle=Alps\nlocal=Scenery\\World\nLayer=9\n",
+     .history = {{L"Europe.cbi", kEurope}}},
     {.name = "MoveAbove",
      .arguments = {L"move", L"Europe", L"Europe", L"--above", L"Alps"},
      .exitCode = 0,
      .out = {L"Moved \"Europe\" (Scenery\\EURE) above \"Alps\" (Scenery\\World) in "
-             L"Europe.cbi: priority 1 of 2, was 2"},
+             L"Europe.cbi: priority 1 of 2, was 2",
+             L"The old Europe.cbi is history entry #1 of {time}; 'restore 1' puts it back"},
      .created = L"Europe.cbi",
      // Its Layer= above the one it passed, as FS9 then loads it.
      .createdBytes = "[Area.009]\nTitle=Alps\nlocal=Scenery\\World\nLayer=9\n"
-                     "[Area.005]\nTitle=Europe\nLocal=Scenery\\EURE\nLayer=10\n"},
+                     "[Area.005]\nTitle=Europe\nLocal=Scenery\\EURE\nLayer=10\n",
+     .history = {{L"Europe.cbi", kEurope}}},
+    // An edit taken back: the library's entry goes back as that library, which is kept first.
+    {.name = "RestoreALibraryEntry",
+     .arguments = {L"restore", L"1"},
+     .exitCode = 0,
+     .out = {L"Restored history entry #1 of {time} as Europe.cbi",
+             L"The old Europe.cbi is history entry #1 of {time}; 'restore 1' puts it back"},
+     .created = L"Europe.cbi",
+     .createdBytes = kEurope,
+     .earlier = {{L"disable", L"Europe", L"alps"}},
+     .history = {{L"Europe.cbi", "[Area.005]\nTitle=Europe\nLocal=Scenery\\EURE\nLayer=5\n"
+                                 "[Area.009]\nActive=FALSE\nTitle=Alps\nlocal=Scenery\\World\n"
+                                 "Layer=9\n"},
+                 {L"Europe.cbi", kEurope}}},
     {.name = "EditOfNoAreaChangesNothing",
      .arguments = {L"disable", L"Europe", L"Alps", L"Rome"},
      .exitCode = 3,
@@ -691,8 +746,7 @@ std::wstring WithoutTimes(const std::wstring& line) {
 std::vector<std::pair<std::wstring, std::string>> HistoryOf(const std::wstring& folder) {
     std::vector<std::pair<std::wstring, std::string>> held;
     for (const HistoryEntry& entry : ListHistory(SystemFileSystem(), folder))
-        held.emplace_back(entry.library.empty() ? L"no library" : entry.library,
-                          ReadFileBytes(entry.path));
+        held.emplace_back(DescribeHistoryFile(entry), ReadFileBytes(entry.path));
     return held;
 }
 
@@ -828,7 +882,7 @@ TEST(Commands, AFileWhereTheHistoryBelongsIsToldAsOne) {
     Simulator simulator;
     const std::wstring history = simulator.sim / std::wstring(kHistoryFolderName);
     WriteFileBytes(history, "notes");
-    const std::wstring isAFile = L": " + history + L" is a file, not a folder; move or rename it.";
+    const std::wstring isAFile = L": " + history + L" is a file; move or rename it.";
     const std::pair<std::vector<std::wstring>, std::wstring> commands[] = {
         {{L"history"}, L"Cannot list " + history},
         {{L"restore", L"1"}, L"Cannot list " + history},

@@ -1,7 +1,8 @@
 // Checks the library document on arbitrary input: it finds the areas the renumbering numbers,
 // with the values the area reader reads; it writes back what it read; its edits undo each other
-// byte for byte, but for the Layer= values a move keeps in order; and after every edit its ranges
-// are those a fresh read finds.
+// byte for byte, but for the Layer= values a move keeps in order; a change to many areas made and
+// then undone gives back the same bytes, and made again the same bytes as the first time; and
+// after every edit its ranges are those a fresh read finds.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -43,10 +44,12 @@ std::string WithoutLayers(std::string_view text) {
     while (begin < text.size()) {
         const std::size_t end = std::min(text.find('\n', begin), text.size() - 1) + 1;
         const std::string_view line = text.substr(begin, end - begin);
-        std::size_t key = line.find_first_not_of(" \t\r");
-        bool layer = key != std::string_view::npos && line.size() - key >= 5;
+        // As the line rule reads it, without its CRs.
+        const std::string read = WithoutCr(line);
+        std::size_t key = read.find_first_not_of(" \t");
+        bool layer = key != std::string::npos && read.size() - key >= 5;
         for (std::size_t i = 0; layer && i < 5; ++i)
-            layer = (line[key + i] | 0x20) == "layer"[i];
+            layer = (read[key + i] | 0x20) == "layer"[i];
         if (!layer)
             kept += line;
         begin = end;
@@ -91,6 +94,29 @@ void CheckAgainstRenumbering(const LibraryDocument& document, std::string_view i
         Check(WithoutCr(document.Local(i)) == area.local, "a folder differs from the reader's");
         Check(document.IsActive(i) == area.active, "Active= differs from the reader's");
     }
+}
+
+// Makes `change` on a copy of `original`, undoes it and makes it again.
+void CheckChange(const LibraryDocument& original, const DocumentChange& change) {
+    LibraryDocument document = original;
+    const DocumentChange inverse = document.Apply(change);
+    // A removal can leave a text the readers refuse, such as one whose only line ends are CRs.
+    bool readable = true;
+    try {
+        LibraryDocument(SceneryText{document.Text(), {}}, L"x.cbi");
+    } catch (const Error&) {
+        readable = false;
+    }
+    Check(!readable || SameAsRead(document),
+          "a change left ranges that a fresh read does not find");
+    const std::string changed = document.Text();
+    const DocumentChange again = document.Apply(inverse);
+    Check(document.Text() == original.Text(), "undoing a change did not give back the bytes");
+    Check(document.Areas() == original.Areas(), "undoing a change did not give back the areas");
+    Check(SameAsRead(document), "undoing a change left ranges that a fresh read does not find");
+    Check(again == change, "undoing a change did not give back the change");
+    document.Apply(again);
+    Check(document.Text() == changed, "making a change again gave other bytes");
 }
 
 } // namespace
@@ -146,6 +172,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     moved.Move(other, area);
     Check(WithoutLayers(moved.Text()) == WithoutLayers(input) || !contiguous,
           "a move there and back changed the text");
+
+    // Changes to the areas the bits of the pick choose, as the editor makes them.
+    std::vector<std::size_t> chosen;
+    std::vector<bool> moving(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if ((pick >> (i % 8)) & 1) {
+            chosen.push_back(i);
+            moving[i] = true;
+        }
+    CheckChange(original, original.Activating(chosen, false));
+    CheckChange(original, original.Activating(chosen, true));
+    if (chosen.size() < count) // a library keeps an area
+        CheckChange(original, original.Removing(chosen));
+    // The chosen areas as a block below the area `other`, or at the end when it is one of them,
+    // keeping their order.
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i == other && !moving[other])
+            order.insert(order.end(), chosen.begin(), chosen.end());
+        if (!moving[i])
+            order.push_back(i);
+    }
+    if (moving[other])
+        order.insert(order.end(), chosen.begin(), chosen.end());
+    CheckChange(original, original.Rearranging(order, moving));
 
     // Every edit in turn keeps the ranges a fresh read finds.
     LibraryDocument edited = original;

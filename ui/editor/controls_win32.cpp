@@ -111,6 +111,14 @@ std::size_t VirtualListView::RowCount() const {
 }
 
 std::vector<std::size_t> VirtualListView::SelectedRows() const {
+    // Every row, as after Ctrl+A, without asking the list view for each.
+    if (const std::size_t count = RowCount();
+        count > 0 && std::size_t(ListView_GetSelectedCount(window_)) == count) {
+        std::vector<std::size_t> all(count);
+        for (std::size_t row = 0; row < count; ++row)
+            all[row] = row;
+        return all;
+    }
     std::vector<std::size_t> rows;
     rows.reserve(std::size_t(ListView_GetSelectedCount(window_)));
     for (int row = ListView_GetNextItem(window_, -1, LVNI_SELECTED); row >= 0;
@@ -120,10 +128,12 @@ std::vector<std::size_t> VirtualListView::SelectedRows() const {
 }
 
 void VirtualListView::SelectRows(const std::vector<std::size_t>& rows) const {
+    // Drawn once, when the selection is whole, not row by row.
+    SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
     // The rows selected now are deselected one by one: for all rows at once (-1) the list view
     // visits every row, which takes long in a list of 200,000.
     if (ListView_GetSelectedCount(window_) > kManySelected) {
-        ListView_SetItemState(window_, -1, 0, LVIS_SELECTED);
+        ResetRows(RowCount());
     } else {
         for (int row = ListView_GetNextItem(window_, -1, LVNI_SELECTED); row >= 0;
              row = ListView_GetNextItem(window_, row, LVNI_SELECTED))
@@ -137,12 +147,19 @@ void VirtualListView::SelectRows(const std::vector<std::size_t>& rows) const {
         const int first = int(*std::min_element(rows.begin(), rows.end()));
         ListView_SetItemState(window_, first, LVIS_FOCUSED, LVIS_FOCUSED);
         ListView_SetSelectionMark(window_, first);
-        ListView_EnsureVisible(window_, first, FALSE);
     }
+    SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(window_, nullptr, FALSE);
+    if (!rows.empty())
+        ListView_EnsureVisible(window_, int(*std::min_element(rows.begin(), rows.end())), FALSE);
 }
 
 void VirtualListView::SelectAll() const {
+    // Not drawn row by row: once, when every row is selected.
+    SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
     ListView_SetItemState(window_, -1, LVIS_SELECTED, LVIS_SELECTED);
+    SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(window_, nullptr, FALSE);
 }
 
 int VirtualListView::FocusedRow() const {

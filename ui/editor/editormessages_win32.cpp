@@ -31,6 +31,7 @@ constexpr MenuItem kAreaMenu[] = {
     {kAddButtonId, L"&Add\u2026\tIns"},
     {0, nullptr},
     {kUndoButtonId, L"U&ndo\tCtrl+Z"},
+    {kRedoButtonId, L"Redo\tCtrl+Y"},
     {kSaveButtonId, L"&Save\tCtrl+S"},
     {kSaveAsButtonId, L"Sa&ve As\u2026\tCtrl+Shift+S"},
     {0, nullptr},
@@ -279,6 +280,10 @@ void EditorWindow::Command(int id) {
     case kUndoButtonId:
         Run([&] { state_.Undo(); });
         // The rows selected may stand elsewhere now.
+        areaList_.SelectRows({});
+        break;
+    case kRedoButtonId:
+        Run([&] { state_.Redo(); });
         areaList_.SelectRows({});
         break;
     case kSaveButtonId:

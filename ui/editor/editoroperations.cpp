@@ -10,73 +10,27 @@
 #include "scenery/files/newscenery.h"
 #include "scenery/files/simulatorfiles.h"
 #include "scenery/switching/history.h"
+#include "scenery/switching/librarywrite.h"
 
 namespace {
 
-constexpr std::size_t kReadBlockSize = 64 * 1024;
-
-// Reads the open file to its end, handing each block to `take`.
-template <typename Take>
-void ReadAll(FileSystem& files, FileHandle file, const std::string& doing, Take take) {
-    FileSource source(files, file, doing);
-    const std::unique_ptr<char[]> buffer(new char[kReadBlockSize]);
-    while (const std::size_t got = source.Read(buffer.get(), kReadBlockSize))
-        take(buffer.get(), got);
+// The bytes of the file at `path` and the stamp a later write checks.
+FileContents ReadWithStamp(FileSystem& files, const std::wstring& path) {
+    return NamingFile("Cannot read " + ToUtf8(path), [&] {
+        FileContents contents;
+        contents.bytes = ReadFileBytes(files, path, &contents.stamp.lastWriteTime);
+        contents.stamp.size = contents.bytes.size();
+        return contents;
+    });
 }
 
-FileContents ReadWholeFile(FileSystem& files, const std::wstring& path) {
-    const std::string doing = "Cannot read " + ToUtf8(path);
-    OpenFile file(files);
-    Check(file.OpenForReading(path), doing);
-    FileContents contents;
-    Check(files.GetLastWriteTime(file.Handle(), contents.stamp.lastWriteTime), doing);
-    ReadAll(files, file.Handle(), doing,
-            [&](const char* data, std::size_t size) { contents.bytes.append(data, size); });
-    contents.stamp.exists = true;
-    contents.stamp.size = contents.bytes.size();
-    return contents;
-}
-
-FileStamp StampOf(FileSystem& files, const std::wstring& path) {
-    const std::string doing = "Cannot read " + ToUtf8(path);
+// The stamp of the file at `path` now; none when there is no file.
+std::optional<LibraryStamp> StampNow(FileSystem& files, const std::wstring& path) {
     std::uint32_t attributes = 0;
-    const SystemError missing = files.GetAttributes(path, attributes);
-    if (missing == kErrorFileNotFound || missing == kErrorPathNotFound)
-        return {};
-    Check(missing, doing);
-    OpenFile file(files);
-    Check(file.OpenForReading(path), doing);
-    FileStamp stamp;
-    stamp.exists = true;
-    Check(files.GetLastWriteTime(file.Handle(), stamp.lastWriteTime), doing);
-    ReadAll(files, file.Handle(), doing,
-            [&](const char*, std::size_t size) { stamp.size += size; });
-    return stamp;
-}
-
-// Writes beside the file and puts the new file in its place in one step, after a last look that
-// the file is still the one the editor read.
-std::optional<FileStamp> WriteIfUnchanged(FileSystem& files, const std::wstring& path,
-                                          const std::string& bytes, const FileStamp& expected) {
-    const std::string doing = "Cannot write " + ToUtf8(path);
-    PendingFile pending(files, path);
-    Check(pending.Create(false), doing);
-    PendingFileSink sink(pending, doing);
-    sink.Write(bytes);
-    Check(pending.Complete(), doing);
-    if (StampOf(files, path) != expected)
-        return std::nullopt; // the pending file goes with `pending`
-    if (expected.exists)
-        CheckCanReplaceIfExists(files, path);
-    Check(pending.PutInPlace(), "Cannot replace " + ToUtf8(path));
-    FileStamp written;
-    written.exists = true;
-    written.size = bytes.size();
-    OpenFile file(files);
-    Check(file.OpenForReading(path), "Cannot read " + ToUtf8(path));
-    Check(files.GetLastWriteTime(file.Handle(), written.lastWriteTime),
-          "Cannot read " + ToUtf8(path));
-    return written;
+    const SystemError lookup = files.GetAttributes(path, attributes);
+    if (lookup == kErrorFileNotFound || lookup == kErrorPathNotFound)
+        return std::nullopt;
+    return StampOfFile(files, path);
 }
 
 // Runs `action`; a file it could not change because a program may hold it open is then named
@@ -118,15 +72,19 @@ EditorOperations FileEditorOperations(FileSystem& files, std::function<std::uint
     };
     EditorOperations operations;
     operations.readFile = [&files, holding](const std::wstring& path) {
-        return NamingHolder(holding, {path}, [&] { return ReadWholeFile(files, path); });
+        return NamingHolder(holding, {path}, [&] { return ReadWithStamp(files, path); });
     };
     operations.stampFile = [&files](const std::wstring& path) {
-        return StampOf(files, path);
+        return StampNow(files, path);
     };
-    operations.writeFile = [&files, holding](const std::wstring& path, const std::string& bytes,
-                                             const FileStamp& expected) {
-        return NamingHolder(holding, {path},
-                            [&] { return WriteIfUnchanged(files, path, bytes, expected); });
+    // As the console program's edits write a library.
+    operations.writeLibrary = [&files, historyNow,
+                               holding](const std::wstring& folder, const std::wstring& path,
+                                        const std::string& bytes,
+                                        const std::optional<LibraryStamp>& expected) {
+        return NamingHolder(holding, {path}, [&] {
+            return WriteLibraryFile(files, folder, path, bytes, expected, historyNow()).stamp;
+        });
     };
     // As the console program switches: refused while a NewScenery.cfg waits, and every file it
     // replaces or drops kept in the history first.
@@ -147,15 +105,13 @@ EditorOperations FileEditorOperations(FileSystem& files, std::function<std::uint
     };
     operations.orderLibrary = [&files, historyNow](const std::wstring& folder,
                                                    const std::wstring& libraryPath) {
-        HistoryKeeping history(files, folder, historyNow());
-        OrderLibrary(files, folder, libraryPath, [&] { history.Keep(libraryPath); });
-        history.Done();
+        OrderLibrary(files, folder, libraryPath, historyNow());
     };
-    operations.saveSceneryAsLibrary = [&files, holding](const std::wstring& folder,
-                                                        const std::wstring& destination,
-                                                        bool overwrite) {
+    operations.saveSceneryAsLibrary = [&files, historyNow, holding](const std::wstring& folder,
+                                                                    const std::wstring& destination,
+                                                                    bool overwrite) {
         return NamingHolder(holding, {destination}, [&] {
-            return SaveSceneryConfiguration(files, folder, destination, overwrite);
+            return SaveSceneryConfiguration(files, folder, destination, overwrite, historyNow());
         });
     };
     operations.listHistory = [&files](const std::wstring& folder) {
@@ -163,10 +119,11 @@ EditorOperations FileEditorOperations(FileSystem& files, std::function<std::uint
         CountHistoryAreas(files, folder, entries);
         std::vector<EditorHistoryEntry> rows;
         for (const HistoryEntry& entry : entries) {
-            std::wstring what = entry.library.empty() ? L"no library" : entry.library;
+            std::wstring what = DescribeHistoryFile(entry);
             if (const std::wstring unsaved = DescribeUnsavedAreas(entry); !unsaved.empty())
                 what += L", " + unsaved;
-            rows.push_back({FormatHistoryTime(entry.made), what, entry.areas, entry.path});
+            rows.push_back({FormatHistoryTime(entry.made), what, entry.areas, entry.path,
+                            entry.IsLibrary() ? entry.file : std::wstring()});
         }
         return rows;
     };

@@ -4,6 +4,8 @@
 
 #include "base/fileops.h"
 #include "base/filesystem.h"
+#include "base/path.h"
+#include "scenery/files/libraryfile.h"
 #include "scenery/files/simulatorfiles.h"
 #include "ui/editor/transfers.h"
 
@@ -22,7 +24,7 @@ std::unique_ptr<FileView> EditorSession::ReadFile(const FolderView& view, std::s
     const EditorFile& file = view.files[index];
     const std::wstring path = SimulatorFiles(view.folder).File(file.name);
     auto shown = std::make_unique<FileView>(file, path, operations.readFile(path), view.facts);
-    view.facts->Check(files, view.folder, path);
+    view.facts->Check(files, view.folder, shown->document, file.name);
     shown->Arrange(filter);
     return shown;
 }
@@ -77,7 +79,7 @@ void EditorSession::Refresh() {
     FolderView view = ReadFolder(files, folderView.folder, fileView->facts);
     const std::wstring name = fileView->file.name;
     std::optional<std::size_t> index = IndexOf(view, name);
-    const FileStamp now = operations.stampFile(fileView->path);
+    const std::optional<LibraryStamp> now = operations.stampFile(fileView->path);
     if (index && now == fileView->stamp) {
         KeepShown(std::move(view), *index);
         return;
@@ -89,7 +91,7 @@ void EditorSession::Refresh() {
         Show(std::move(view), index);
         return;
     }
-    if (!now.exists || !index) {
+    if (!now || !index) {
         // Kept with its edits, listed as gone, for Save to write it back under its name.
         EditorFile gone = fileView->file;
         gone.gone = true;
@@ -104,10 +106,10 @@ void EditorSession::Refresh() {
     SettleChangedOnDisk(name + L" changed on disk, and your changes to it are not saved yet. Read "
                                L"it again and lose your changes, save them as a new library, or "
                                L"keep them (Save then writes them over the change)?",
-                        now);
+                        *now);
 }
 
-bool EditorSession::SettleChangedOnDisk(const std::wstring& question, const FileStamp& now) {
+bool EditorSession::SettleChangedOnDisk(const std::wstring& question, const LibraryStamp& now) {
     const std::wstring name = fileView->file.name;
     switch (Ask().AskChangedOnDisk(question)) {
     case ChangedOnDiskAnswer::ReadAgain:
@@ -168,48 +170,98 @@ bool EditorSession::SaveNow() {
             return false;
         return SaveLibraryAs(*this);
     }
-    // In the file's own form: a UTF-8 library stays UTF-8.
-    std::optional<FileStamp> written =
-        operations.writeFile(shown.path, shown.document.FileBytes(), shown.stamp);
-    if (!written) {
-        const FileStamp now = operations.stampFile(shown.path);
-        if (now.exists)
-            return SettleChangedOnDisk(
-                name + L" changed on disk since it was read, so it was not saved. Read it again "
-                       L"and lose your changes, save them as a new library, or keep them (Save "
-                       L"then writes them over the change)?",
-                now);
-        if (!Ask().Confirm(name + L" is no longer in " + folderView.folder +
-                           L": another program deleted or renamed it. Save writes your library "
-                           L"there again as " +
-                           name + L"."))
-            return false;
-        written = operations.writeFile(shown.path, shown.document.FileBytes(), FileStamp{});
-        if (!written)
-            throw Error("Cannot save " + ToUtf8(shown.path) +
-                        ": another program wrote it meanwhile");
+    const std::optional<LibraryStamp> now = operations.stampFile(shown.path);
+    if (now && *now != shown.stamp)
+        return SettleChangedOnDisk(
+            name + L" changed on disk since it was read, so it was not saved. Read it again and "
+                   L"lose your changes, save them as a new library, or keep them (Save then "
+                   L"writes them over the change)?",
+            *now);
+    if (!now && !Ask().Confirm(name + L" is no longer in " + folderView.folder +
+                               L": another program deleted or renamed it. Save writes your "
+                               L"library there again as " +
+                               name + L"."))
+        return false;
+    try {
+        // In the file's own form: a UTF-8 library stays UTF-8. The write checks the stamp again.
+        shown.stamp =
+            operations.writeLibrary(folderView.folder, shown.path, shown.document.FileBytes(), now);
+    } catch (const FileChangedError&) {
+        throw Error("Cannot save " + ToUtf8(shown.path) + ": another program changed it meanwhile");
     }
-    shown.stamp = *written;
-    shown.history.Saved(shown.Library());
+    shown.history.Saved();
     const bool wasInstalled = shown.file.installed;
-    Reread();
-    notice = L"Saved " + name;
+    notice = L"Saved " + name + ShowSaved();
     if (wasInstalled)
         notice += L". It was the installed library: install it again for FS9 to load the "
                   L"change";
     return true;
 }
 
-void EditorSession::Change(std::vector<Edit> step) {
-    fileView->history.Do(fileView->Library(), std::move(step));
+std::wstring EditorSession::ShowSaved() {
+    const std::wstring name = fileView->file.name;
+    fileView->file.gone = false;
+    FolderView view;
+    try {
+        view = ReadFolder(files, folderView.folder, fileView->facts);
+    } catch (const std::exception& error) {
+        // The file is saved all the same: the list stays as it was, with the file in it.
+        std::optional<std::size_t> index = IndexOf(folderView, name);
+        if (!index) {
+            folderView.files.push_back(fileView->file);
+            index = folderView.files.size() - 1;
+            ++filesRevision;
+        }
+        folderView.files[*index] = fileView->file;
+        KeepShown(folderView, *index);
+        return L" (the folder could not be read again: " + FromUtf8(error.what()) + L")";
+    }
+    std::optional<std::size_t> index = IndexOf(view, name);
+    if (!index) {
+        // Gone again at once: listed as gone, as Refresh lists it.
+        fileView->file.gone = true;
+        view.files.push_back(fileView->file);
+        index = view.files.size() - 1;
+    }
+    KeepShown(std::move(view), *index);
+    return {};
+}
+
+void EditorSession::ShowWritten(const std::wstring& path, std::string bytes,
+                                const LibraryStamp& stamp) {
+    EditorFile file{EditorFileKind::Library, std::wstring(FileNameOfPath(path)), false};
+    auto shown = std::make_unique<FileView>(file, path, FileContents{std::move(bytes), stamp},
+                                            folderView.facts);
+    folderView.facts->Check(files, folderView.folder, shown->document, file.name);
+    shown->Arrange(filter);
+    fileView = std::move(shown);
+}
+
+void EditorSession::Change(const std::vector<Edit>& step) {
+    fileView->history.Do(fileView->Library(), step);
+    fileView->Arrange(filter);
+    notice.clear();
+}
+
+void EditorSession::Rearrange(const std::vector<std::size_t>& order,
+                              const std::vector<bool>& moving) {
+    fileView->history.Rearrange(fileView->Library(), order, moving);
     fileView->Arrange(filter);
     notice.clear();
 }
 
 void EditorSession::Undo() {
-    if (!Modified())
+    if (!fileView || !fileView->history.CanUndo())
         return;
     fileView->history.Undo(fileView->Library());
+    fileView->Arrange(filter);
+    notice.clear();
+}
+
+void EditorSession::Redo() {
+    if (!fileView || !fileView->history.CanRedo())
+        return;
+    fileView->history.Redo(fileView->Library());
     fileView->Arrange(filter);
     notice.clear();
 }

@@ -41,17 +41,27 @@ public:
     void SelectFile(std::size_t index);
 
     bool Editable() const { return fileView && fileView->Editable(); }
-    bool Modified() const { return fileView && !fileView->history.Empty(); }
+    bool Modified() const { return fileView && fileView->history.Modified(); }
     // Before the edits could be lost: Save, Don't Save (which drops them) or Cancel. True to go
     // on.
     bool SettleEdits();
     // Writes the library. When it is read-only, offers Save As; when it changed on disk, asks
     // what to do; when it is gone, says so and writes it back. True once saved.
     bool SaveNow();
+    // After the shown library was saved: the folder read again, the library shown as it is in
+    // memory, not read back. What to add to "Saved Europe.cbi" when the folder could not be read
+    // again; the save stands all the same.
+    std::wstring ShowSaved();
+    // Shows `bytes`, just written as the library at `path` with `stamp`, as the shown file, unsaved
+    // edits none; ShowSaved then lists it.
+    void ShowWritten(const std::wstring& path, std::string bytes, const LibraryStamp& stamp);
     // Does `step` on the shown library as one step for Undo.
-    void Change(std::vector<Edit> step);
-    // Takes back the last step.
+    void Change(const std::vector<Edit>& step);
+    // Puts the shown library's areas in `order`, as one step (EditHistory::Rearrange).
+    void Rearrange(const std::vector<std::size_t>& order, const std::vector<bool>& moving);
+    // Takes back the last step; makes again the last one taken back.
     void Undo();
+    void Redo();
     // The areas of `rows`, in list order, without repeats or rows that do not exist.
     std::vector<std::size_t> AreasOfRows(const std::vector<std::size_t>& rows) const;
 
@@ -70,7 +80,7 @@ private:
     void KeepShown(FolderView view, std::size_t index);
     // The question when the shown library changed on disk while it has unsaved edits, and what
     // the answer does. True once the edits are saved.
-    bool SettleChangedOnDisk(const std::wstring& question, const FileStamp& now);
+    bool SettleChangedOnDisk(const std::wstring& question, const LibraryStamp& now);
 
     EditorDesktop& desktop_;
     std::function<void()> beforeQuestion_;

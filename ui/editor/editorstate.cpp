@@ -112,6 +112,10 @@ void EditorState::Undo() {
     Guarded(*session_, [&] { session_->Undo(); });
 }
 
+void EditorState::Redo() {
+    Guarded(*session_, [&] { session_->Redo(); });
+}
+
 bool EditorState::Save() {
     bool saved = false;
     Guarded(*session_, [&] { saved = !session_->Modified() || session_->SaveNow(); });
@@ -172,7 +176,11 @@ bool EditorState::Modified() const {
 }
 
 bool EditorState::CanUndo() const {
-    return session_->Modified();
+    return session_->Editable() && session_->fileView->history.CanUndo();
+}
+
+bool EditorState::CanRedo() const {
+    return session_->Editable() && session_->fileView->history.CanRedo();
 }
 
 bool EditorState::CanInstall() const {

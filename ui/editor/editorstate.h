@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "scenery/files/librarystamp.h"
 #include "scenery/switching/install.h"
 #include "scenery/switching/save.h"
 #include "ui/editor/editorcontents.h"
@@ -21,27 +22,24 @@ struct AreaRow;
 // catches Error and shows it through EditorDesktop, so none raises; a refused or failed action
 // changes nothing the window shows.
 
-// A file's size and last-write time as they were read, so that a later write can tell whether
+// A whole file, read in one go, with its stamp, which a later write checks to tell whether
 // another program changed the file meanwhile.
-struct FileStamp {
-    bool exists = false;
-    std::uint64_t size = 0;
-    std::uint64_t lastWriteTime = 0; // FILETIME units
-    bool operator==(const FileStamp&) const = default;
-};
-
-// A whole file, read in one go, with its stamp.
 struct FileContents {
     std::string bytes;
-    FileStamp stamp;
+    LibraryStamp stamp;
 };
 
-// One earlier scenery.cfg the history keeps, as the history lists it (newest first).
+// One file the history keeps, as the history lists it (newest first).
 struct EditorHistoryEntry {
     std::wstring time; // when it was kept, as the player reads it
-    std::wstring what; // the library it was, or "no library" and how many areas no library holds
+    // The file it was ("scenery.cfg (Europe.cbi)", "Europe.cbi") and how many areas no library
+    // holds
+    std::wstring what;
     std::size_t areas = 0; // how many areas it holds
     std::wstring path;     // the kept file
+    // The library a restore puts it back as; empty for scenery.cfg's and scenery.old's entries,
+    // which a restore puts back as scenery.cfg.
+    std::wstring library = {};
     bool operator==(const EditorHistoryEntry&) const = default;
 };
 
@@ -52,14 +50,16 @@ struct EditorOperations {
     std::function<std::wstring()> locateSimulatorFolder;
     // The bytes of the file at `path` and its stamp.
     std::function<FileContents(const std::wstring& path)> readFile;
-    // The stamp of the file at `path` now; `exists` false when there is none.
-    std::function<FileStamp(const std::wstring& path)> stampFile;
-    // Writes `bytes` as the file at `path` in one step, only while the file is as `expected` says
-    // (absent when `expected.exists` is false). Returns the new stamp, or no value, with nothing
-    // written, when the file changed.
-    std::function<std::optional<FileStamp>(const std::wstring& path, const std::string& bytes,
-                                           const FileStamp& expected)>
-        writeFile;
+    // The stamp of the file at `path` now; none when there is no file.
+    std::function<std::optional<LibraryStamp>(const std::wstring& path)> stampFile;
+    // Writes `bytes` as the library at `path` of `folder`, as the console program's edits write
+    // one (WriteLibraryFile): only while the file has the stamp `expected` (is absent, for none),
+    // keeping the file it replaces in the history. Returns the new stamp. Raises FileChangedError,
+    // with nothing written, when the file changed.
+    std::function<LibraryStamp(const std::wstring& folder, const std::wstring& path,
+                               const std::string& bytes,
+                               const std::optional<LibraryStamp>& expected)>
+        writeLibrary;
     // Installs the library at `libraryPath` as `folder`\scenery.cfg, through install's checks;
     // refused while a NewScenery.cfg waits unless `evenWhileNewSceneryWaits`; `byFileOrder`
     // installs one whose Layer= values disagree with its order (LayerOrderError).
@@ -293,7 +293,9 @@ public:
     // The add picker: areas of scenery.cfg or another library that this library lacks, added at
     // the top.
     void AddAreas();
+    // Takes back the last step, and makes again the last one taken back; saving keeps both.
     void Undo();
+    void Redo();
     // Writes the edits through the library document (Ctrl+S). When the file changed on disk since
     // it was read, asks what to do; when it is gone, says so and writes it back; when it is
     // read-only, offers Save As. True when nothing is left unsaved.
@@ -332,6 +334,7 @@ public:
     bool Editable() const;
     bool Modified() const;
     bool CanUndo() const;
+    bool CanRedo() const;
     bool CanInstall() const;
 
     // The area list, for a list view that asks for its visible rows: each row in constant time.

@@ -87,6 +87,7 @@ void EditorWindow::ShowState() {
     enable(kRemoveButtonId, editable && hasRows);
     enable(kAddButtonId, editable);
     enable(kUndoButtonId, state_.CanUndo());
+    enable(kRedoButtonId, state_.CanRedo());
     enable(kSaveButtonId, editable && state_.Modified());
     enable(kSaveAsButtonId, editable || (readOnlyView && hasRows));
     enable(kInstallButtonId, state_.CanInstall());
@@ -97,11 +98,11 @@ void EditorWindow::ShowState() {
     statusBar_.SetPartText(2, state_.Notice());
     ShowMap();
     ShowDetails();
-    // Areas to read: another folder or file, or areas added.
-    if (newView || state_.RowCount() != scannedRowCount_) {
-        scannedRowCount_ = state_.RowCount();
+    // Areas to read: another folder or file, or areas added; rows removed need none.
+    const bool added = state_.RowCount() > scannedRowCount_;
+    scannedRowCount_ = state_.RowCount();
+    if (newView || added)
         StartScan();
-    }
 }
 
 void EditorWindow::WatchFolder() {

@@ -37,6 +37,7 @@ enum EditorControlId : int {
     kRemoveButtonId,
     kAddButtonId,
     kUndoButtonId,
+    kRedoButtonId,
     kSaveButtonId,
     kSaveAsButtonId,
     kInstallButtonId,

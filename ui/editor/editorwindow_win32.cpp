@@ -39,6 +39,8 @@ constexpr ButtonDesign kButtons[] = {
     {kRemoveButtonId, L"&Remove", false},
     {kAddButtonId, L"&Add\u2026", false},
     {kUndoButtonId, L"U&ndo", true},
+    // Every letter of its name is another control's already.
+    {kRedoButtonId, L"Redo", false},
     {kSaveButtonId, L"&Save", false},
     {kSaveAsButtonId, L"Sa&ve As\u2026", false},
     {kInstallButtonId, L"&Install", true},
@@ -64,6 +66,8 @@ HACCEL CreateAccelerators() {
     ACCEL keys[] = {
         {FCONTROL | FVIRTKEY, 'S', kSaveButtonId},
         {FCONTROL | FVIRTKEY, 'Z', kUndoButtonId},
+        {FCONTROL | FVIRTKEY, 'Y', kRedoButtonId},
+        {FCONTROL | FSHIFT | FVIRTKEY, 'Z', kRedoButtonId},
         {FALT | FVIRTKEY, VK_UP, kMoveUpButtonId},
         {FALT | FVIRTKEY, VK_DOWN, kMoveDownButtonId},
         {FCONTROL | FVIRTKEY, 'F', kAirportsButtonId},

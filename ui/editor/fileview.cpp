@@ -79,8 +79,7 @@ std::vector<std::uint32_t> IdsOf(const LibraryDocument& document, AreaFacts& fac
 FileView::FileView(EditorFile file, std::wstring path, FileContents contents,
                    std::shared_ptr<AreaFacts> facts)
     : file(std::move(file)), path(std::move(path)), stamp(contents.stamp), facts(std::move(facts)),
-      document(std::move(contents.bytes), this->path), ids(IdsOf(document, *this->facts)),
-      history(Library()) {}
+      document(std::move(contents.bytes), this->path), ids(IdsOf(document, *this->facts)) {}
 
 void FileView::Arrange(const std::wstring& filter) {
     const std::size_t count = document.AreaCount();

@@ -20,11 +20,11 @@ struct FileView {
 
     EditorFile file;
     std::wstring path;
-    FileStamp stamp;
+    LibraryStamp stamp;
     std::shared_ptr<AreaFacts> facts;
     LibraryDocument document;
     std::vector<std::uint32_t> ids; // per area of `document`, in file order
-    EditHistory history;            // since the file was read or saved
+    EditHistory history;            // since the file was read
 
     std::vector<AreaProblemKind> problems; // per area of `document`
     std::vector<std::uint32_t> order;      // list position (0 the top) to area

@@ -46,13 +46,9 @@ std::uint32_t AreaFacts::IdOfKey(std::wstring key) {
     return found->second;
 }
 
-void AreaFacts::Check(FileSystem& files, const std::wstring& folder, const std::wstring& path) {
-    CheckReport report;
-    try {
-        report = CheckSceneryLibrary(files, folder, path);
-    } catch (const Error&) {
-        return;
-    }
+void AreaFacts::Check(FileSystem& files, const std::wstring& folder,
+                      const LibraryDocument& document, std::wstring_view name) {
+    const CheckReport report = CheckSceneryDocument(files, folder, document, name);
     for (const AreaProblem& problem : report.problems) {
         AreaProblemKind kind = AreaProblemKind::None;
         switch (problem.kind) {

@@ -12,6 +12,7 @@
 #include "ui/editor/editorstate.h"
 
 class FileSystem;
+class LibraryDocument;
 
 // "3 areas", "1 area".
 std::wstring Counted(std::size_t count, const wchar_t* one, const wchar_t* many);
@@ -23,8 +24,10 @@ struct AreaFacts {
 
     std::uint32_t Id(std::string_view local, std::string_view title);
     std::uint32_t IdOfKey(std::wstring key);
-    // Takes check's findings on the file at `path`; a file check cannot read tells nothing.
-    void Check(FileSystem& files, const std::wstring& folder, const std::wstring& path);
+    // Takes check's findings on `document`, the file `name` of `folder` as it is in memory: only
+    // the areas' folders are looked up on disk.
+    void Check(FileSystem& files, const std::wstring& folder, const LibraryDocument& document,
+               std::wstring_view name);
 
     AreaKeys keys;
     std::unordered_map<std::wstring, std::uint32_t> ids;

@@ -10,6 +10,14 @@ void ShowHistory(EditorSession& session) {
     // The folder is read again afterwards, which would drop the edits.
     if (!entry || *entry >= entries.size() || !session.SettleEdits())
         return;
+    const EditorHistoryEntry& chosen = entries[*entry];
+    // A library's entry goes back as that library; scenery.cfg is not touched.
+    if (!chosen.library.empty()) {
+        session.operations.restoreHistory(folder, *entry, false, true);
+        session.Reread();
+        session.notice = L"Restored " + chosen.library + L" of " + chosen.time;
+        return;
+    }
     const std::optional<bool> pastNewScenery = AskPastWaitingNewScenery(session);
     if (!pastNewScenery)
         return;

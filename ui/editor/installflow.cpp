@@ -139,9 +139,9 @@ std::optional<bool> AskGuard(EditorSession& session, const std::wstring& keeping
         const auto target = AskNewLibrary(session, L"Saved scenery");
         if (!target)
             return std::nullopt;
-        if (session.operations.saveSceneryAsLibrary(folder, target->first, target->second.exists) !=
-            SaveOutcome::Saved)
-            throw Error("Cannot save scenery.cfg as " + ToUtf8(target->first));
+        if (session.operations.saveSceneryAsLibrary(
+                folder, target->path, target->replacing.has_value()) != SaveOutcome::Saved)
+            throw Error("Cannot save scenery.cfg as " + ToUtf8(target->path));
         return false;
     }
     case GuardAnswer::InstallAnyway:
@@ -173,11 +173,7 @@ void InstallShownLibrary(EditorSession& session) {
     layers.reserve(document.AreaCount());
     for (std::size_t area = 0; area < document.AreaCount(); ++area)
         layers.push_back(document.Layer(area));
-    if (!InFileOrder(layers)) {
-        const std::vector<std::size_t> order = LayerOrder(layers);
-        std::size_t moved = 0;
-        for (std::size_t i = 0; i < order.size(); ++i)
-            moved += order[i] != i;
+    if (const std::size_t moved = MovedByLayerOrder(layers); moved != 0) {
         const std::wstring text =
             L"The Layer= values of " + library +
             L" order its areas otherwise than the file does, as in a copy of scenery.cfg. "

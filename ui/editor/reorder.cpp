@@ -1,8 +1,8 @@
 #include "ui/editor/reorder.h"
 
 #include <algorithm>
-#include <numeric>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "scenery/reporting/areadiff.h"
@@ -26,13 +26,14 @@ std::vector<std::size_t> PlanMove(const FileView& view, const std::vector<std::s
         wanted.insert(at, moving.begin(), moving.end());
         return wanted;
     }
-    // The shown rows as areas, swapped as the moving ones pass their neighbours; an area the
-    // filter hides stays where it is.
+    // The shown rows as areas, swapped as the moving ones pass their neighbours; each that passes
+    // one comes to stand next to it in the list, and an area the filter hides stays where it is.
     std::vector<std::size_t> shown;
     for (std::size_t row = 0; row < view.rows.size(); ++row)
         shown.push_back(view.AreaOfRow(row));
     const bool up = direction == MoveDirection::Up;
     const std::size_t count = shown.size();
+    std::unordered_map<std::size_t, std::size_t> passed; // moving area to the area it passes
     for (std::size_t step = 0; step < count; ++step) {
         const std::size_t row = up ? step : count - 1 - step;
         if (!isMoving.contains(shown[row]) || (up && row == 0) || (!up && row + 1 >= count))
@@ -40,43 +41,28 @@ std::vector<std::size_t> PlanMove(const FileView& view, const std::vector<std::s
         const std::size_t next = up ? row - 1 : row + 1;
         if (isMoving.contains(shown[next]))
             continue;
-        wanted.erase(std::find(wanted.begin(), wanted.end(), shown[row]));
-        const auto anchor = std::find(wanted.begin(), wanted.end(), shown[next]);
-        wanted.insert(up ? anchor : anchor + 1, shown[row]);
+        passed[shown[row]] = shown[next];
         std::swap(shown[row], shown[next]);
     }
+    // The areas that pass each one, in list order: above it going up, below it going down.
+    std::unordered_map<std::size_t, std::vector<std::size_t>> passing;
+    for (const std::size_t area : wanted)
+        if (const auto found = passed.find(area); found != passed.end())
+            passing[found->second].push_back(area);
+    std::vector<std::size_t> list;
+    list.reserve(wanted.size());
+    for (const std::size_t area : wanted) {
+        if (passed.contains(area))
+            continue;
+        const auto found = passing.find(area);
+        if (found != passing.end() && up)
+            list.insert(list.end(), found->second.begin(), found->second.end());
+        list.push_back(area);
+        if (found != passing.end() && !up)
+            list.insert(list.end(), found->second.begin(), found->second.end());
+    }
+    wanted.swap(list);
     return wanted;
-}
-
-// The moves that rearrange the file so that each area gets its index in `newIndex`. All but the
-// longest run that already stands in the new order move, so that as few sections as possible
-// move.
-std::vector<Edit> Rearrangement(const std::vector<std::size_t>& newIndex,
-                                const std::vector<std::size_t>& wanted) {
-    const std::size_t count = newIndex.size();
-    const std::vector<bool> staying = LongestIncreasingRun(newIndex);
-    // `current` holds the areas as they were numbered before the move, in file order.
-    std::vector<std::size_t> current(count);
-    std::iota(current.begin(), current.end(), std::size_t(0));
-    std::vector<Edit> step;
-    const auto move = [&](std::size_t area, std::size_t to) {
-        const auto from =
-            std::size_t(std::find(current.begin(), current.end(), area) - current.begin());
-        if (from == to)
-            return;
-        step.push_back({Edit::Kind::Move, from, to, false, {}, 0});
-        current.erase(current.begin() + std::ptrdiff_t(from));
-        current.insert(current.begin() + std::ptrdiff_t(to), area);
-    };
-    // First every moving area to the end, then each to its place from the bottom up: the others
-    // are then always where the wanted order has them.
-    for (std::size_t area = 0; area < count; ++area)
-        if (!staying[area])
-            move(area, count - 1);
-    for (std::size_t index = 0; index < count; ++index)
-        if (!staying[wanted[count - 1 - index]])
-            move(wanted[count - 1 - index], index);
-    return step;
 }
 
 } // namespace
@@ -97,7 +83,16 @@ std::vector<std::size_t> MoveRows(EditorSession& session, const std::vector<std:
         std::vector<std::size_t> newIndex(count);
         for (std::size_t index = 0; index < count; ++index)
             newIndex[wanted[count - 1 - index]] = index;
-        session.Change(Rearrangement(newIndex, wanted));
+        // All but the longest run that already stands in the new order move, so that as few
+        // sections as possible move.
+        const std::vector<bool> staying = LongestIncreasingRun(newIndex);
+        std::vector<std::size_t> order(count);
+        std::vector<bool> moves(count);
+        for (std::size_t index = 0; index < count; ++index) {
+            order[index] = wanted[count - 1 - index];
+            moves[index] = !staying[index];
+        }
+        session.Rearrange(order, moves);
         result.clear();
         for (const std::size_t area : moving)
             if (const std::optional<std::size_t> row = session.fileView->RowOfArea(newIndex[area]))

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <unordered_set>
 
 #include "base/path.h"
 #include "scenery/files/library.h"
+#include "scenery/files/libraryfile.h"
 #include "scenery/files/simulatorfiles.h"
 #include "scenery/format/document.h"
+#include "scenery/format/linerule.h"
+#include "scenery/switching/save.h"
 #include "ui/editor/editorsession.h"
 
 namespace {
@@ -18,16 +22,9 @@ std::wstring_view StemOf(std::wstring_view name) {
     return dot == std::wstring_view::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-// A line end as the text's own lines end: LF in a text that has only LF, else CR LF.
-std::string_view LineEndOf(std::string_view text) {
-    return text.find("\r\n") == std::string_view::npos && text.find('\n') != std::string_view::npos
-               ? "\n"
-               : "\r\n";
-}
-
 // An area's section as it can stand anywhere in a file: cut at an end mark, ended by a line end.
 std::string StandaloneSection(std::string_view section, std::string_view lineEnd) {
-    std::string text(section.substr(0, section.find('\x1a')));
+    std::string text(section.substr(0, section.find(kCtrlZ)));
     if (text.empty() || text.back() != '\n')
         text += lineEnd;
     return text;
@@ -88,7 +85,7 @@ std::vector<Edit> Appends(const FileView& source, const std::vector<std::size_t>
     std::sort(bottomUp.begin(), bottomUp.end(), [&](std::size_t a, std::size_t b) {
         return source.positionOf[a] > source.positionOf[b];
     });
-    const std::string_view lineEnd = LineEndOf(library.document.Text());
+    const std::string_view lineEnd = library.document.LineEnd();
     std::vector<Edit> step;
     for (const std::size_t area : bottomUp)
         step.push_back({Edit::Kind::Append, 0, 0, false,
@@ -97,19 +94,34 @@ std::vector<Edit> Appends(const FileView& source, const std::vector<std::size_t>
     return step;
 }
 
-std::optional<std::pair<std::wstring, FileStamp>> AskNewLibrary(EditorSession& session,
-                                                                const std::wstring& suggestion) {
+std::optional<NewLibrary> AskNewLibrary(EditorSession& session, const std::wstring& suggestion) {
     const std::optional<std::wstring> name = session.Ask().AskLibraryName(suggestion);
     if (!name)
         return std::nullopt;
-    const std::wstring path =
-        SimulatorFiles(session.folderView.folder).File(LibraryFileName(*name));
-    const FileStamp stamp = session.operations.stampFile(path);
-    if (stamp.exists &&
-        !session.Ask().AskReplace(std::wstring(FileNameOfPath(path)) + L" exists. Replace it?"))
+    NewLibrary target;
+    target.path = SimulatorFiles(session.folderView.folder).File(LibraryFileName(*name));
+    target.replacing = session.operations.stampFile(target.path);
+    if (target.replacing && !session.Ask().AskReplace(std::wstring(FileNameOfPath(target.path)) +
+                                                      L" exists. Replace it?"))
         return std::nullopt;
-    return std::pair{path, stamp};
+    return target;
 }
+
+namespace {
+
+// Writes `bytes` as the new library `target`, keeping a library it replaces in the history.
+LibraryStamp WriteNewLibrary(EditorSession& session, const NewLibrary& target,
+                             const std::string& bytes) {
+    try {
+        return session.operations.writeLibrary(session.folderView.folder, target.path, bytes,
+                                               target.replacing);
+    } catch (const FileChangedError&) {
+        throw Error("Cannot save " + ToUtf8(target.path) +
+                    ": another program changed it meanwhile");
+    }
+}
+
+} // namespace
 
 void AddAreas(EditorSession& session) {
     if (!session.Editable())
@@ -147,15 +159,12 @@ bool SaveLibraryAs(EditorSession& session) {
     const auto target = AskNewLibrary(session, std::wstring(StemOf(name)));
     if (!target)
         return false;
-    if (!session.operations.writeFile(target->first, session.fileView->document.FileBytes(),
-                                      target->second))
-        throw Error("Cannot save " + ToUtf8(target->first) +
-                    ": another program changed it meanwhile");
-    const std::wstring saved(FileNameOfPath(target->first));
-    FolderView view = ReadFolder(session.files, session.folderView.folder);
-    const std::optional<std::size_t> index = IndexOf(view, saved);
-    session.Show(std::move(view), index);
-    session.notice = L"Saved " + name + L" as " + saved;
+    std::string bytes = session.fileView->document.FileBytes();
+    const LibraryStamp written = WriteNewLibrary(session, *target, bytes);
+    // The old library stays as it is on disk; the new one is shown as written.
+    const std::wstring saved(FileNameOfPath(target->path));
+    session.ShowWritten(target->path, std::move(bytes), written);
+    session.notice = L"Saved " + name + L" as " + saved + session.ShowSaved();
     return true;
 }
 
@@ -167,27 +176,25 @@ void SaveAs(EditorSession& session, const std::vector<std::size_t>& rows) {
         return;
     }
     const FileView& shown = *session.fileView;
-    std::vector<std::size_t> areas = rows.empty() ? shown.ListOrder() : session.AreasOfRows(rows);
+    const std::vector<std::size_t> areas =
+        rows.empty() ? shown.ListOrder() : session.AreasOfRows(rows);
     if (areas.empty())
         return;
     const auto target = AskNewLibrary(session, L"");
     if (!target)
         return;
-    // The file order of a library is its priority: the lowest first.
-    std::sort(areas.begin(), areas.end(), [&](std::size_t a, std::size_t b) {
-        return shown.positionOf[a] > shown.positionOf[b];
-    });
-    const std::string_view lineEnd = LineEndOf(shown.document.Text());
-    std::string text(shown.document.Head());
+    // As the console program saves scenery.cfg: in the order FS9 loads the areas.
+    const std::size_t count = shown.document.AreaCount();
+    const std::unique_ptr<bool[]> keep = std::make_unique<bool[]>(count);
     for (const std::size_t area : areas)
-        text += StandaloneSection(shown.document.Section(area), lineEnd);
-    const std::wstring name(FileNameOfPath(target->first));
-    LibraryDocument check(SceneryText{text, {}}, name); // refuses what would be no library; ANSI
-    if (!session.operations.writeFile(target->first, text, target->second))
-        throw Error("Cannot save " + ToUtf8(target->first) +
-                    ": another program changed it meanwhile");
-    session.Reread();
-    session.notice = L"Saved " + Counted(areas.size(), L"area", L"areas") + L" as " + name;
+        keep[area] = true;
+    const std::string bytes =
+        ConfigurationAsLibrary(shown.document.FileBytes(), std::span(keep.get(), count));
+    const std::wstring name(FileNameOfPath(target->path));
+    LibraryDocument check(bytes, name); // refuses what would be no library
+    WriteNewLibrary(session, *target, bytes);
+    session.notice =
+        L"Saved " + Counted(areas.size(), L"area", L"areas") + L" as " + name + session.ShowSaved();
 }
 
 void AddToLibrary(EditorSession& session, const std::vector<std::size_t>& rows) {

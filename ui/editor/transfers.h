@@ -32,7 +32,13 @@ std::vector<std::size_t> Lacking(const FileView& source, const FileView& library
 // at its top.
 std::vector<Edit> Appends(const FileView& source, const std::vector<std::size_t>& areas,
                           const FileView& library);
-// Asks for a new library's name and where it goes: its path and its stamp now; no value when the
+// A new library's place, as the player named it.
+struct NewLibrary {
+    std::wstring path;
+    // The stamp of the library there now, which the player agreed to replace; none when there is
+    // none.
+    std::optional<LibraryStamp> replacing;
+};
+// Asks for a new library's name, and whether to replace a library of that name; no value when the
 // player gives up.
-std::optional<std::pair<std::wstring, FileStamp>> AskNewLibrary(EditorSession& session,
-                                                                const std::wstring& suggestion);
+std::optional<NewLibrary> AskNewLibrary(EditorSession& session, const std::wstring& suggestion);

@@ -10,6 +10,9 @@
 
 namespace {
 
+// 2024-05-17 14:03:22, local time.
+constexpr HistoryTime kNow = 13'360'428'202;
+
 const std::string kLibrary =
     "[General]\r\nTitle=FS9 World Scenery\r\n\r\n"
     "[Area.005]\r\nTitle=Default\r\nLocal=Scenery\\World\r\nLayer=5\r\n\r\n"
@@ -107,11 +110,14 @@ TEST_P(AddCases, CopyAreasToTheEndOrChangeNothing) {
     }
     EXPECT_EQ(ErrorOf([&] {
                   AddAreas(SystemFileSystem(), sim.Path(), sim / L"Europe.cbi",
-                           sim / L"scenery.cfg", names);
+                           sim / L"scenery.cfg", names, kNow);
               }),
               c.error);
     EXPECT_EQ(ReadFileBytes(sim / L"Europe.cbi"), c.after);
-    EXPECT_EQ(sim.Names(), (std::set<std::wstring>{L"Europe.cbi", L"scenery.cfg"}));
+    std::set<std::wstring> files = {L"Europe.cbi", L"scenery.cfg"};
+    if (c.error.empty())
+        files.insert(L"sceneryswitch history"); // which keeps the library as it was
+    EXPECT_EQ(sim.Names(), files);
 }
 
 INSTANTIATE_TEST_SUITE_P(, AddCases, testing::ValuesIn(kAddCases),
@@ -122,7 +128,7 @@ TEST(Add, DescribesWhatItAdded) {
     WriteFileBytes(sim / L"Europe.cbi", kLibrary);
     WriteFileBytes(sim / L"scenery.cfg", kSource);
     const std::vector<AddedArea> added = AddAreas(
-        SystemFileSystem(), sim.Path(), sim / L"Europe.cbi", sim / L"scenery.cfg", {L"Oslo"});
+        SystemFileSystem(), sim.Path(), sim / L"Europe.cbi", sim / L"scenery.cfg", {L"Oslo"}, kNow);
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(DescribeAddedArea(added[0], L"Europe.cbi"),
               L"Added \"Oslo\" (Addon Scenery\\ENGM\\) to Europe.cbi as [Area.010]");
@@ -139,12 +145,24 @@ TEST(Add, AFailureAtAnyCallLeavesTheLibraryAsItWas) {
         files.FailCall(failAt, kErrorDiskFull);
         const std::string error = ErrorOf([&] {
             AddAreas(files, sim.Path(), sim / L"Europe.cbi", sim / L"scenery.cfg",
-                     {L"Addon Scenery\\LIRF"});
+                     {L"Addon Scenery\\LIRF"}, kNow);
         });
         const std::string failed = failAt <= files.calls.size() ? files.calls[failAt - 1] : "";
         EXPECT_EQ(ReadFileBytes(sim / L"Europe.cbi"), error.empty() ? expected : kLibrary)
             << failed;
-        EXPECT_EQ(sim.Names(), (std::set<std::wstring>{L"Europe.cbi", L"scenery.cfg"})) << failed;
+        // The history holds the old library after a success, and nothing after a failure.
+        std::set<std::wstring> names = {L"Europe.cbi", L"scenery.cfg"};
+        if (error.empty()) {
+            names.insert(L"sceneryswitch history");
+            ASSERT_EQ(ListHistory(SystemFileSystem(), sim.Path()).size(), 1u) << failed;
+            EXPECT_EQ(ReadFileBytes(ListHistory(SystemFileSystem(), sim.Path())[0].path), kLibrary);
+        } else if (failed.starts_with("RemoveFolder")) {
+            names.insert(L"sceneryswitch history"); // left empty
+        }
+        if (names.contains(L"sceneryswitch history") && !error.empty()) {
+            EXPECT_TRUE(ListHistory(SystemFileSystem(), sim.Path()).empty()) << failed;
+        }
+        EXPECT_EQ(sim.Names(), names) << failed;
         if (failAt > files.calls.size()) {
             EXPECT_EQ(error, "") << "no fault fired, yet the add failed";
             break;

@@ -14,6 +14,7 @@
 #include "scenery/editing/add.h"
 #include "scenery/files/libraryfile.h"
 #include "scenery/format/renumber.h"
+#include "scenery/switching/librarywrite.h"
 #include "support/errorof.h"
 #include "support/faultyfilesystem.h"
 #include "support/memoryfilesystem.h"
@@ -25,6 +26,9 @@ namespace {
 const std::wstring kFolder = L"C:\\FS9";
 const std::wstring kLibraryPath = kFolder + L"\\Europe.cbi";
 const std::wstring kConfig = kFolder + L"\\scenery.cfg";
+const std::wstring kHistory = kFolder + L"\\sceneryswitch history";
+// 2024-05-17 14:03:22, local time.
+constexpr HistoryTime kNow = 13'360'428'202;
 
 // Europe.cbi: World at the bottom of FS9's list (the first section), Zürich at the top, off.
 const std::string kHead = "[General]\r\nTitle=FS9 World Scenery\r\n\r\n";
@@ -67,13 +71,14 @@ using Run = std::function<std::vector<std::wstring>(FileSystem&)>;
 
 Run Edit(AreaEdit edit, std::vector<std::wstring> names, std::wstring library = kLibraryPath) {
     return [=](FileSystem& files) {
-        return DescribeLibraryEdit(EditAreas(files, kFolder, library, edit, names), L"Europe.cbi");
+        return DescribeLibraryEdit(EditAreas(files, kFolder, library, edit, names, kNow),
+                                   L"Europe.cbi");
     };
 }
 
 Run Move(std::wstring name, MovePlace place, std::wstring other = {}) {
     return [=](FileSystem& files) {
-        return DescribeLibraryEdit(MoveArea(files, kFolder, kLibraryPath, name, place, other),
+        return DescribeLibraryEdit(MoveArea(files, kFolder, kLibraryPath, name, place, other, kNow),
                                    L"Europe.cbi");
     };
 }
@@ -82,7 +87,8 @@ Run Add(std::vector<std::wstring> names, std::wstring library = kLibraryPath) {
     return [=](FileSystem& files) {
         bool installed = false;
         std::vector<std::wstring> lines;
-        for (const AddedArea& added : AddAreas(files, kFolder, library, kConfig, names, &installed))
+        for (const AddedArea& added :
+             AddAreas(files, kFolder, library, kConfig, names, kNow, &installed))
             lines.push_back(DescribeAddedArea(added, L"Europe.cbi"));
         if (installed)
             lines.push_back(DescribeInstalledLibraryEdited(L"Europe.cbi"));
@@ -251,6 +257,13 @@ TEST_P(VerbCases, ChangeOnlyTheirLinesOrNothing) {
     std::set<std::wstring> names = {L"Europe.cbi", L"scenery.cfg"};
     if (!error.empty())
         names.insert(c.leftovers.begin(), c.leftovers.end());
+    // A change keeps the library as it was first; no change keeps nothing.
+    if (c.after != c.library) {
+        names.insert(L"sceneryswitch history");
+        EXPECT_EQ(files.Names(kHistory),
+                  std::set<std::wstring>{L"2024-05-17 14.03.22 #1 Europe.cbi"});
+        EXPECT_EQ(files.Bytes(kHistory + L"\\2024-05-17 14.03.22 #1 Europe.cbi"), c.library);
+    }
     EXPECT_EQ(files.Names(kFolder), names);
     EXPECT_EQ(files.OpenHandles(), 0u);
 }
@@ -309,7 +322,17 @@ TEST_P(VerbFaults, EveryFailingCallLeavesTheOldOrTheWholeNewLibrary) {
             if (!run.message.empty() || run.failedCall.starts_with("ListFiles") ||
                 run.failedCall.starts_with("Delete"))
                 names.erase(leftover);
-            EXPECT_EQ(names, (std::set<std::wstring>{L"Europe.cbi", L"scenery.cfg"}));
+            // The history as it was after a failure; the old library in it after a success.
+            std::set<std::wstring> expected{L"Europe.cbi", L"scenery.cfg"};
+            if (run.message.empty()) {
+                expected.insert(L"sceneryswitch history");
+                const std::vector<HistoryEntry> entries = ListHistory(files, kFolder);
+                ASSERT_EQ(entries.size(), 1u);
+                EXPECT_EQ(entries[0].file, L"Europe.cbi");
+                EXPECT_EQ(files.Bytes(entries[0].path), kLibrary);
+                EXPECT_EQ(files.Names(kHistory).size(), 1u) << "a temporary file stayed";
+            }
+            EXPECT_EQ(names, expected);
         });
 }
 
@@ -368,39 +391,89 @@ TEST(EditMessages, AHugeTitleIsCutWhereALineNamesIt) {
         L" (Addon Scenery\\" + std::wstring(kShownFolderLength - 15, L'F') + L"\u2026)";
 
     const std::vector<std::wstring> lines = DescribeLibraryEdit(
-        EditAreas(files, kFolder, kLibraryPath, AreaEdit::Disable, {FromAnsi(folder)}),
+        EditAreas(files, kFolder, kLibraryPath, AreaEdit::Disable, {FromAnsi(folder)}, kNow),
         L"Europe.cbi");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), L"Disabled " + cutTitle + cutFolder + L" in Europe.cbi");
 
     files.AddFile(kLibraryPath, kHead + kWorld);
     const std::vector<AddedArea> added =
-        AddAreas(files, kFolder, kLibraryPath, kConfig, {FromAnsi(folder)});
+        AddAreas(files, kFolder, kLibraryPath, kConfig, {FromAnsi(folder)}, kNow);
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(DescribeAddedArea(added.front(), L"Europe.cbi"),
               L"Added " + cutTitle + cutFolder + L" to Europe.cbi as [Area.002]");
     EXPECT_NE(files.Bytes(kLibraryPath).find("Title=" + title + "\r\n"), std::string::npos);
 }
 
-// The editor's way: read, let the player edit for minutes with the file let go, then save.
+// The editor's way: read, let the player edit for minutes with the file let go, then save; each
+// save keeps the file it replaces, and a new library is written only where none is.
 TEST(LibraryFile, SavesOnlyWhatItReadAndTellsAChangeApart) {
     MemoryFileSystem files;
     files.AddFile(kLibraryPath, kLibrary);
     LoadedLibrary loaded = LoadLibraryFile(files, kLibraryPath);
     EXPECT_EQ(files.OpenHandles(), 0u);
     loaded.document.Remove(1);
-    const LibraryStamp saved = SaveLibraryFile(files, kLibraryPath, loaded.document, loaded.stamp);
+    const LibraryWritten saved = WriteLibraryFile(
+        files, kFolder, kLibraryPath, LibraryBytes(loaded.document), loaded.stamp, kNow);
     EXPECT_EQ(files.Bytes(kLibraryPath), kHead + kWorld + kZurich);
-    EXPECT_EQ(saved, LoadLibraryFile(files, kLibraryPath).stamp);
+    EXPECT_EQ(saved.stamp, LoadLibraryFile(files, kLibraryPath).stamp);
+    ASSERT_TRUE(saved.kept);
+    EXPECT_EQ(saved.keptNumber, 1u);
+    EXPECT_EQ(files.Bytes(saved.kept->path), kLibrary);
 
     // Saved again on the new stamp; then the file changes under the next edit.
     loaded.document.Remove(0);
-    const LibraryStamp again = SaveLibraryFile(files, kLibraryPath, loaded.document, saved);
+    const LibraryWritten again = WriteLibraryFile(files, kFolder, kLibraryPath,
+                                                  LibraryBytes(loaded.document), saved.stamp, kNow);
+    EXPECT_EQ(ListHistory(files, kFolder).size(), 2u);
     files.now += 10'000'000;
     files.AddFile(kLibraryPath, "[Area.001]\r\n");
-    EXPECT_THROW(SaveLibraryFile(files, kLibraryPath, loaded.document, again), FileChangedError);
+    EXPECT_THROW(WriteLibraryFile(files, kFolder, kLibraryPath, LibraryBytes(loaded.document),
+                                  again.stamp, kNow),
+                 FileChangedError);
     EXPECT_EQ(files.Bytes(kLibraryPath), "[Area.001]\r\n");
-    EXPECT_EQ(files.Names(kFolder), std::set<std::wstring>{L"Europe.cbi"});
+    EXPECT_EQ(ListHistory(files, kFolder).size(), 2u);
+    EXPECT_EQ(files.Names(kFolder),
+              (std::set<std::wstring>{L"Europe.cbi", L"sceneryswitch history"}));
+
+    // A new library, which must still be missing.
+    const std::wstring asia = kFolder + L"\\Asia.cbi";
+    const LibraryWritten made = WriteLibraryFile(files, kFolder, asia, kWorld, std::nullopt, kNow);
+    EXPECT_EQ(files.Bytes(asia), kWorld);
+    EXPECT_FALSE(made.kept);
+    EXPECT_THROW(WriteLibraryFile(files, kFolder, asia, kParis, std::nullopt, kNow),
+                 FileChangedError);
+    EXPECT_EQ(files.Bytes(asia), kWorld);
+    EXPECT_EQ(ListHistory(files, kFolder).size(), 2u);
+}
+
+// Reading the new file's stamp back fails: the write went through all the same.
+class NoStampAfterTheWrite : public FaultyFileSystem {
+public:
+    using FaultyFileSystem::FaultyFileSystem;
+    SystemError Rename(const std::wstring& from, const std::wstring& to) override {
+        renamed_ = renamed_ || to == kLibraryPath;
+        return FaultyFileSystem::Rename(from, to);
+    }
+    SystemError GetLastWriteTime(FileHandle file, std::uint64_t& time) override {
+        return renamed_ ? SystemError{kErrorAccessDenied}
+                        : FaultyFileSystem::GetLastWriteTime(file, time);
+    }
+
+private:
+    bool renamed_ = false;
+};
+
+TEST(LibraryFile, AWriteThatWentThroughIsOneEvenWhenItsStampCannotBeRead) {
+    MemoryFileSystem files;
+    files.AddFile(kLibraryPath, kLibrary);
+    const LoadedLibrary loaded = LoadLibraryFile(files, kLibraryPath);
+    NoStampAfterTheWrite faulty(files);
+    const LibraryWritten written =
+        WriteLibraryFile(faulty, kFolder, kLibraryPath, kWorld, loaded.stamp, kNow);
+    EXPECT_EQ(files.Bytes(kLibraryPath), kWorld);
+    EXPECT_EQ(written.stamp, (LibraryStamp{kWorld.size(), 0}));
+    EXPECT_EQ(ListHistory(files, kFolder).size(), 1u);
 }
 
 TEST(LibraryFile, AHeldLibraryLetsOthersReadButNotWrite) {
@@ -412,7 +485,8 @@ TEST(LibraryFile, AHeldLibraryLetsOthersReadButNotWrite) {
     files.Close(other);
     EXPECT_EQ(files.OpenForReplacing(kLibraryPath, other), kErrorSharingViolation);
     held.Document().SetActive(0, false);
-    held.Save();
+    WriteLibraryFile(files, kFolder, kLibraryPath, LibraryBytes(held.Document()), held.Stamp(),
+                     kNow, {.held = &held.Hold()});
     EXPECT_EQ(files.OpenHandles(), 0u);
     EXPECT_NE(files.Bytes(kLibraryPath), kLibrary);
 }
@@ -422,7 +496,10 @@ TEST(LibraryFile, AReadOnlyLibraryIsRefusedAsWindowsRefusesIt) {
     files.AddFile(kLibraryPath, kLibrary, kAttributeReadOnly);
     LoadedLibrary loaded = LoadLibraryFile(files, kLibraryPath);
     loaded.document.Remove(0);
-    EXPECT_EQ(ErrorOf([&] { SaveLibraryFile(files, kLibraryPath, loaded.document, loaded.stamp); }),
+    EXPECT_EQ(ErrorOf([&] {
+                  WriteLibraryFile(files, kFolder, kLibraryPath, LibraryBytes(loaded.document),
+                                   loaded.stamp, kNow);
+              }),
               "Cannot replace C:\\FS9\\Europe.cbi: File access denied: it is read-only, another "
               "program has it open, or your account may not change files in its folder");
     EXPECT_EQ(files.Bytes(kLibraryPath), kLibrary);

@@ -153,6 +153,21 @@ const EditCase kLayerCases[] = {
          d.Move(1, 3);
      },
      kHead + kA + Section(2, "B", 3) + Section(3, "C", 4) + Section(4, "D", 5)},
+    // A block of areas moved in one change keeps its order and takes values between its new
+    // neighbours', or where they leave no room, the areas up to its place pass theirs on.
+    {"ABlockTakesValuesBetweenItsNeighbours",
+     kHead + Section(1, "A", 10) + Section(2, "B", 20) + Section(3, "C", 30) + Section(4, "D", 40),
+     [](LibraryDocument& d) {
+         const std::size_t order[] = {2, 0, 1, 3};
+         d.Apply(d.Rearranging(order, {true, true, false, false}));
+     },
+     kHead + Section(3, "C", 30) + Section(1, "A", 33) + Section(2, "B", 36) + Section(4, "D", 40)},
+    {"ABlockWithoutRoomPassesTheValuesOn", kHead + kA + kB + kC + kD,
+     [](LibraryDocument& d) {
+         const std::size_t order[] = {2, 0, 1, 3};
+         d.Apply(d.Rearranging(order, {true, true, false, false}));
+     },
+     kHead + Section(3, "C", 1) + Section(1, "A", 2) + Section(2, "B", 3) + kD},
     // The values of a library that disagreed, as a copy of scenery.cfg, are not the tool's to set.
     {"DisagreeingValuesStayAsTheyAre", kHead + Section(1, "A", 2) + Section(2, "B", 1) + kC,
      [](LibraryDocument& d) { d.Move(2, 0); },

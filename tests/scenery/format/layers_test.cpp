@@ -16,6 +16,9 @@ TEST(LayerOrder, ByLayerThenFileOrder) {
     EXPECT_FALSE(InFileOrder(layers));
     EXPECT_TRUE(InFileOrder(std::vector<std::optional<std::int64_t>>{1, 1, std::nullopt, 7}));
     EXPECT_TRUE(InFileOrder({}));
+    EXPECT_EQ(MovedByLayerOrder(layers), 6u);
+    EXPECT_EQ(MovedByLayerOrder(std::vector<std::optional<std::int64_t>>{2, 1, 3}), 2u);
+    EXPECT_EQ(MovedByLayerOrder(std::vector<std::optional<std::int64_t>>{1, 1, 7}), 0u);
 }
 
 struct OrderCase {
@@ -62,5 +65,25 @@ TEST_P(OrderCases, PutTheSectionsInLayerOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, OrderCases, testing::ValuesIn(kOrderCases), RowName);
+
+// A few areas saved as a library: the others go with their bytes, the kept ones stay in the order
+// FS9 loads them, and the last kept one ends its line even where it ended the file unended.
+TEST(InLayerOrder, KeepsOnlyTheFlaggedAreas) {
+    const std::string text = kHead + "[Area.001]\r\nTitle=A\r\nLayer=3\r\n\r\n" +
+                             "[Area.002]\r\nTitle=B\r\nLayer=1\r\n\r\n" +
+                             "[Area.003]\r\nTitle=C\r\nLayer=2";
+    const bool cAndA[] = {true, false, true};
+    EXPECT_EQ(InLayerOrder(text, cAndA),
+              kHead +
+                  "[Area.003]\r\nTitle=C\r\nLayer=2\r\n[Area.001]\r\nTitle=A\r\nLayer=3\r\n\r\n");
+    const bool bOnly[] = {false, true, false};
+    EXPECT_EQ(InLayerOrder(text, bOnly), kHead + "[Area.002]\r\nTitle=B\r\nLayer=1\r\n\r\n");
+    // In order already, every area kept: byte for byte.
+    const std::string ordered = kHead + "[Area.001]\r\nLayer=1\r\n[Area.002]\r\nLayer=2";
+    const bool all[] = {true, true};
+    EXPECT_EQ(InLayerOrder(ordered, all), ordered);
+    const bool first[] = {true, false};
+    EXPECT_EQ(InLayerOrder(ordered, first), kHead + "[Area.001]\r\nLayer=1\r\n");
+}
 
 } // namespace

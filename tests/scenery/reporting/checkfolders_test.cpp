@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/widetext.h"
+#include "scenery/format/document.h"
 #include "scenery/reporting/check.h"
 #include "support/faultyfilesystem.h"
 #include "support/memoryfilesystem.h"
@@ -162,6 +163,44 @@ TEST(CheckLayers, WhatLeavesFs9sOrderUncertainInTheFilesItLoads) {
                       L"[Area.02] \"E\": the header of an earlier area too, so FS9 may take the "
                       L"two for one"}))
             << name;
+    }
+}
+
+// A file's text held in memory, as the editor holds it, is checked as the file itself is: the same
+// problems, file problems and notes, whatever the file's form.
+TEST(CheckDocument, FindsWhatCheckFindsInTheFile) {
+    const struct {
+        const char* name;
+        std::wstring file;
+        std::string bytes;
+    } cases[] = {
+        {"FoldersOfEveryKind", L"library.cbi", kLibrary},
+        {"LayersInSceneryCfg", L"scenery.cfg",
+         "[Area.001]\r\nTitle=A\r\nLocal=A\r\nLayer=1\r\n[Area.002]\r\nTitle=B\r\nLocal=B\r\n"
+         "[Area.003]\r\nTitle=C\r\nLocal=C\r\nLayer= top \r\n[Area.004]\r\nLocal=D\r\nLayer=1\r\n"
+         "[Area.02]\r\nLocal=E\r\nLayer=5"},
+        {"LayersOutOfOrderInALibrary", L"Europe.cbi",
+         "[Area.001]\r\nLayer=1\r\n[Area.002]\r\nLayer=7\r\n[Area.003]\r\nLayer=3\r\n"},
+        {"Utf8WithItsMark", L"Europe.cbi",
+         "\xef\xbb\xbf[Area.001]\r\nTitle=Z\xc3\xbcrich\r\nLocal=Addon Scenery\\LSZH "
+         "Z\xc3\xbcrich\r\nActive=false\r\n"},
+        {"LfAloneAndAnEndMark", L"scenery.cfg",
+         "[Area.001]\nTitle=A\nLocal=A\nLayer=2\n[Area.002]\nLocal=Gone\nLayer=1\n\x1a"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        MemoryFileSystem files;
+        Arrange(files);
+        files.AddFolder(kSim + L"\\A\\scenery");
+        const std::wstring path = files.AddFile(kSim + L"\\" + each.file, each.bytes);
+        const CheckReport fromFile = CheckSceneryLibrary(files, kSim, path);
+        const CheckReport fromMemory =
+            CheckSceneryDocument(files, kSim, LibraryDocument(each.bytes, each.file), each.file);
+        EXPECT_EQ(fromMemory.areas, fromFile.areas);
+        EXPECT_EQ(Problems(fromMemory), Problems(fromFile));
+        EXPECT_EQ(fromMemory.fileProblems, fromFile.fileProblems);
+        EXPECT_EQ(fromMemory.notes, fromFile.notes);
+        EXPECT_FALSE(Problems(fromFile).empty() && fromFile.notes.empty()) << "a case that tells";
     }
 }
 

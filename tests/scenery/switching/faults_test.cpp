@@ -19,6 +19,9 @@
 
 namespace {
 
+// 2024-05-17 14:03:22, local time.
+constexpr HistoryTime kNow = 13'360'428'202;
+
 const std::wstring kFolder = L"C:\\FS9";
 const std::wstring kConfig = kFolder + L"\\scenery.cfg";
 const std::wstring kBackup = kFolder + L"\\scenery.old";
@@ -252,7 +255,7 @@ TEST(SaveFaults, EveryFailingCallLeavesTheOldFileOrTheWholeCopy) {
         },
         [&](FileSystem& faulty) {
             outcome = SaveOutcome::Saved;
-            outcome = SaveSceneryConfiguration(faulty, kFolder, destination, true);
+            outcome = SaveSceneryConfiguration(faulty, kFolder, destination, true, kNow);
         },
         [&](const FaultRun& run) {
             const std::string saved = files.Bytes(destination);
@@ -270,6 +273,13 @@ TEST(SaveFaults, EveryFailingCallLeavesTheOldFileOrTheWholeCopy) {
             if (!run.message.empty() || outcome != SaveOutcome::Saved ||
                 run.failedCall == "ListFiles" || run.failedCall.starts_with("Delete"))
                 names.erase(leftover);
+            // The library it replaced is kept; a failure leaves no history.
+            if (run.message.empty() && outcome == SaveOutcome::Saved) {
+                names.erase(L"sceneryswitch history");
+                const std::vector<HistoryEntry> entries = ListHistory(files, kFolder);
+                ASSERT_EQ(entries.size(), 1u);
+                EXPECT_EQ(files.Bytes(entries[0].path), earlier);
+            }
             EXPECT_EQ(names, NamesOf({L"Mine.cbi", L"scenery.cfg"}))
                 << "a temporary file was left behind";
         });

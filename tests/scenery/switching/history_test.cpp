@@ -14,6 +14,7 @@
 #include "base/filesystem.h"
 #include "base/widetext.h"
 #include "scenery/switching/install.h"
+#include "scenery/switching/librarywrite.h"
 #include "scenery/switching/restore.h"
 #include "support/errorof.h"
 #include "support/faultyfilesystem.h"
@@ -85,10 +86,10 @@ TEST(History, AnInstallKeepsBothFilesNamedByTimeAndLibrary) {
     EXPECT_EQ(InstallSceneryLibrary(files, kFolder, L"Asia.cbi", false, &history),
               InstallOutcome::Installed);
 
-    // scenery.cfg is the newest, a second after scenery.old, as both were kept in one second.
+    // Both kept when they were, scenery.cfg the newest, each named by the file it was.
     const std::vector<std::pair<std::wstring, std::string>> expected = {
-        {L"2024-05-17 14.03.23 Europe.cbi.cfg", kEuropeInstalled},
-        {L"2024-05-17 14.03.22 no library.cfg", kEarlier}};
+        {L"2024-05-17 14.03.22 #2 scenery.cfg (Europe.cbi).cfg", kEuropeInstalled},
+        {L"2024-05-17 14.03.22 #1 scenery.old (no library).cfg", kEarlier}};
     EXPECT_EQ(HistoryOf(files), expected);
     EXPECT_EQ(LastWriteTime(files, EntryPath(expected[0].first)), configTime)
         << "an entry has its file's time";
@@ -98,19 +99,48 @@ TEST(History, AnInstallKeepsBothFilesNamedByTimeAndLibrary) {
 
     const std::vector<HistoryEntry> entries = ListHistory(files, kFolder);
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(FormatHistoryTime(entries[0].made), L"2024-05-17 14:03:23");
+    EXPECT_EQ(FormatHistoryTime(entries[0].made), L"2024-05-17 14:03:22");
+    EXPECT_EQ(entries[0].file, L"scenery.cfg");
     EXPECT_EQ(entries[0].library, L"Europe.cbi");
+    EXPECT_EQ(entries[1].file, L"scenery.old");
     EXPECT_EQ(entries[1].library, L"");
+    EXPECT_EQ(NameHistoryEntry(2, entries[1]), L"#2 of 2024-05-17 14:03:22");
 }
 
-TEST(History, AFileAlreadyKeptIsNotKeptTwiceButBecomesTheNewest) {
+// Names of every kind: those from before the order numbers, and the numbered ones of each file.
+TEST(History, ReadsEveryEntryNameTruthfully) {
+    MemoryFileSystem files;
+    files.AddFile(EntryPath(L"2024-05-17 14.03.25 Europe.cbi.cfg"), kEuropeInstalled);
+    files.AddFile(EntryPath(L"2024-05-17 14.03.24 no library.cfg"), kWithRome);
+    files.AddFile(EntryPath(L"2024-05-17 09.00.00 #1 scenery.old (no library).cfg"), kEarlier);
+    files.AddFile(EntryPath(L"2024-05-17 09.00.00 #2 Europe.cbi"), kEuropeLibrary);
+    files.AddFile(EntryPath(L"2024-05-17 09.00.00 #3 scenery.cfg (Asia (old).cbi).cfg"), kEarlier);
+    files.AddFile(EntryPath(L"2024-05-17 09.00.00 #x Europe.cbi"), "no entry");
+    files.AddFile(EntryPath(L"2024-05-17 09.00.00 #4 Europe.txt"), "no entry");
+    files.AddFile(EntryPath(L"notes.txt"), "no entry");
+    std::vector<std::wstring> described;
+    for (const HistoryEntry& entry : ListHistory(files, kFolder))
+        described.push_back(FormatHistoryTime(entry.made) + L" " + DescribeHistoryFile(entry) +
+                            (entry.IsLibrary() ? L" library" : L""));
+    EXPECT_EQ(described, (std::vector<std::wstring>{
+                             L"2024-05-17 09:00:00 scenery.cfg (Asia (old).cbi)",
+                             L"2024-05-17 09:00:00 Europe.cbi library",
+                             L"2024-05-17 09:00:00 scenery.old (no library)",
+                             L"2024-05-17 14:03:25 scenery.cfg (Europe.cbi)",
+                             L"2024-05-17 14:03:24 scenery.cfg (no library)",
+                         }))
+        << "numbered entries are newer than every entry named before numbers";
+}
+
+TEST(History, AFileKeptAlreadyIsNotKeptAgainAndNoEntryIsRenamed) {
     MemoryFileSystem files;
     files.AddFile(EntryPath(L"2024-05-17 10.00.00 no library.cfg"), kWithRome);
-    files.AddFile(EntryPath(L"2024-05-17 11.00.00 Europe.cbi.cfg"), kEuropeInstalled);
+    files.AddFile(EntryPath(L"2024-05-17 11.00.00 #4 scenery.old (Europe.cbi).cfg"),
+                  kEuropeInstalled);
     files.AddFile(EntryPath(L"notes.txt"), "not an entry");
-    files.AddFile(EntryPath(L"2024-05-17 12.00.00 no library.cfg.1.sceneryswitch-tmp"), "crash");
+    files.AddFile(EntryPath(L"2024-05-17 12.00.00 #5 Europe.cbi.1.sceneryswitch-tmp"), "crash");
     files.AddFile(kEurope, kEuropeLibrary);
-    // scenery.old and scenery.cfg hold the two entries' texts; the older of them becomes newest.
+    // scenery.old and scenery.cfg hold the bytes of the newest entry of each: kept already.
     files.AddFile(kConfig, kWithRome);
     files.AddFile(kBackup, kEuropeInstalled);
     {
@@ -118,30 +148,36 @@ TEST(History, AFileAlreadyKeptIsNotKeptTwiceButBecomesTheNewest) {
         history.Keep(kBackup);
         history.Keep(kConfig);
         history.Done();
-        EXPECT_EQ(history.NumberOf(kConfig), 1u);
-        EXPECT_EQ(history.NumberOf(kBackup), 2u);
+        EXPECT_EQ(history.NumberOf(kBackup), 1u);
+        EXPECT_EQ(history.NumberOf(kConfig), 2u);
+        EXPECT_EQ(history.EntryOf(kConfig), EntryPath(L"2024-05-17 10.00.00 no library.cfg"));
     }
-    const std::vector<std::pair<std::wstring, std::string>> expected = {
-        {L"2024-05-17 14.03.22 no library.cfg", kWithRome},
-        {L"2024-05-17 11.00.00 Europe.cbi.cfg", kEuropeInstalled}};
-    EXPECT_EQ(HistoryOf(files), expected) << "the newest entry stays as it is";
     EXPECT_EQ(files.Names(kHistory),
-              (std::set<std::wstring>{L"2024-05-17 14.03.22 no library.cfg",
-                                      L"2024-05-17 11.00.00 Europe.cbi.cfg", L"notes.txt"}))
+              (std::set<std::wstring>{L"2024-05-17 10.00.00 no library.cfg",
+                                      L"2024-05-17 11.00.00 #4 scenery.old (Europe.cbi).cfg",
+                                      L"notes.txt"}))
         << "the leftover temporary file is cleared, the player's own file stays";
 
-    // Two files of the same bytes in one keeping are one entry; a clock set back still gives the
-    // newest entry the latest time.
-    files.AddFile(kBackup, kEarlier);
-    files.AddFile(kConfig, kEarlier);
-    HistoryKeeping history(files, kFolder, kNow - 3600);
-    history.Keep(kBackup);
-    history.Keep(kConfig);
+    // Seven keepings in one second: each entry has the time it was kept, in order; a
+    // byte-identical file of another name is kept under its own name.
+    for (int i = 0; i < 7; ++i) {
+        files.AddFile(kEurope, kEuropeLibrary + std::string(size_t(i), '\n'));
+        HistoryKeeping history(files, kFolder, kNow + 1);
+        history.Keep(kEurope);
+        history.Done();
+    }
+    files.AddFile(kFolder + L"\\Asia.cbi", kEuropeLibrary);
+    HistoryKeeping history(files, kFolder, kNow + 1);
+    history.Keep(kFolder + L"\\Asia.cbi");
     history.Done();
-    EXPECT_EQ(history.EntryOf(kConfig), EntryPath(L"2024-05-17 14.03.23 no library.cfg"));
-    EXPECT_EQ(history.EntryOf(kBackup), history.EntryOf(kConfig));
-    EXPECT_EQ(history.NumberOf(kBackup), 1u);
-    EXPECT_EQ(ListHistory(files, kFolder).size(), 3u);
+    const std::vector<HistoryEntry> entries = ListHistory(files, kFolder);
+    ASSERT_EQ(entries.size(), 10u);
+    EXPECT_EQ(entries[0].path, EntryPath(L"2024-05-17 14.03.23 #12 Asia.cbi"));
+    for (size_t i = 1; i <= 7; ++i) {
+        EXPECT_EQ(entries[i].made, kNow + 1);
+        EXPECT_EQ(entries[i].file, L"Europe.cbi");
+        EXPECT_EQ(files.Bytes(entries[i].path), kEuropeLibrary + std::string(7 - i, '\n'));
+    }
 }
 
 TEST(History, AFailedCommandTakesItsEntriesBack) {
@@ -174,8 +210,7 @@ TEST(History, AFileInThePlaceOfItsFolderIsToldAsOne) {
     MemoryFileSystem files;
     files.AddFile(kConfig, kWithRome);
     files.AddFile(kHistory, "not a folder");
-    const std::string isAFile =
-        ": C:\\FS9\\sceneryswitch history is a file, not a folder; move or rename it";
+    const std::string isAFile = ": C:\\FS9\\sceneryswitch history is a file; move or rename it";
     EXPECT_EQ(ErrorOf([&] { ListHistory(files, kFolder); }),
               "Cannot list C:\\FS9\\sceneryswitch history" + isAFile);
     EXPECT_EQ(ErrorOf([&] {
@@ -267,14 +302,9 @@ TEST_P(HistoryFaults, AFailureLeavesNoNewEntryAndASuccessKeepsEveryFileItReplace
             if (!c.withHistory) {
                 EXPECT_EQ(LastWriteTime(files, entries[1].path), backupTime);
             }
-            // A read that fails while the files are compared keeps the file anew.
-            const size_t expected = c.withHistory ? 3u : 2u;
-            if (c.withHistory && (run.failedCall.starts_with("OpenForReading") ||
-                                  run.failedCall.starts_with("Read"))) {
-                EXPECT_LE(entries.size(), expected + 1);
-            } else {
-                EXPECT_EQ(entries.size(), expected) << "an entry is kept twice";
-            }
+            EXPECT_EQ(entries[0].file, L"scenery.cfg");
+            EXPECT_EQ(entries[1].file, L"scenery.old");
+            EXPECT_EQ(entries.size(), c.withHistory ? 4u : 2u);
             for (const std::wstring& name : files.Names(kHistory))
                 EXPECT_TRUE(name.ends_with(L".cfg")) << "a temporary file stayed: " << ToUtf8(name);
         });
@@ -368,6 +398,104 @@ TEST(History, CountsTheAreasOfEachEntryAndThoseNoLibraryHolds) {
     EXPECT_EQ(entries[1].areas, 3u);
     EXPECT_EQ(entries[1].unsavedAreas, 2u) << "Rome, held only by a file that is no library";
     EXPECT_EQ(CountAreasNoLibraryHolds(files, kFolder, entries[1].path), 2u);
+}
+
+// Twenty entries of each file are kept, whatever the other files' entries; beyond them an entry
+// goes when a current file, scenery.cfg included, holds its areas.
+TEST(History, PruningKeepsTheNewestTwentyOfEachFile) {
+    MemoryFileSystem files;
+    files.AddFile(kEurope, kEuropeLibrary);
+    files.AddFile(kConfig, kRome);
+    std::vector<std::wstring> europe;
+    std::vector<std::wstring> config;
+    for (size_t i = 1; i <= 22; ++i) {
+        const std::wstring time =
+            L"2024-05-17 10.00." + std::wstring(i < 10 ? L"0" : L"") + std::to_wstring(i) + L" #";
+        europe.push_back(files.AddFile(EntryPath(time + std::to_wstring(2 * i) + L" Europe.cbi"),
+                                       i == 1 ? kOnlyTitle : kEuropeLibrary));
+        if (i <= 20)
+            config.push_back(files.AddFile(
+                EntryPath(time + std::to_wstring(2 * i + 1) + L" scenery.cfg (no library).cfg"),
+                kRome));
+    }
+    PruneHistory(files, kFolder);
+    for (const std::wstring& path : config)
+        EXPECT_TRUE(files.Exists(path)) << ToUtf8(path);
+    // The oldest two of Europe.cbi: the oldest alone holds an area no file holds.
+    EXPECT_TRUE(files.Exists(europe[0]));
+    EXPECT_FALSE(files.Exists(europe[1]));
+    EXPECT_TRUE(files.Exists(europe[2]));
+}
+
+// A restore of a library's entry puts it back as that library, keeping the library it replaces,
+// while every file call fails in turn.
+TEST(History, RestoringALibraryEntryKeepsTheLibraryItReplaces) {
+    const std::string edited = kEuropeLibrary + "[Area.006]\nTitle=Paris\nLocal=Scenery\\LFPG\n";
+    MemoryFileSystem files;
+    Snapshot before;
+    InstallOutcome outcome = InstallOutcome::Installed;
+    HistoryEntry restored;
+    ForEachFailingCall(
+        kErrorDiskFull,
+        [&]() -> FileSystem& {
+            files = MemoryFileSystem();
+            outcome = InstallOutcome::TargetMissing;
+            files.AddFile(EntryPath(L"2024-05-17 10.00.00 #1 Europe.cbi"), kEuropeLibrary);
+            files.AddFile(EntryPath(L"2024-05-17 11.00.00 #2 scenery.cfg (no library).cfg"),
+                          kWithRome);
+            files.AddFile(kEurope, edited);
+            files.AddFile(kConfig, kWithRome);
+            before = SnapshotOf(files);
+            return files;
+        },
+        [&](FileSystem& faulty) {
+            HistoryKeeping history(faulty, kFolder, kNow);
+            outcome = RestoreHistoryEntry(faulty, kFolder, 2, false, &history, &restored);
+        },
+        [&](const FaultRun& run) {
+            EXPECT_EQ(files.OpenHandles(), 0u);
+            EXPECT_EQ(files.Bytes(kConfig), kWithRome);
+            // A scenery.cfg that cannot be looked at is told as a folder without one.
+            if (!run.message.empty() || outcome != InstallOutcome::Installed) {
+                EXPECT_EQ(SnapshotOf(files), before) << run.message;
+                return;
+            }
+            EXPECT_EQ(restored.file, L"Europe.cbi");
+            EXPECT_EQ(files.Bytes(kEurope), kEuropeLibrary);
+            const std::vector<std::pair<std::wstring, std::string>> expected = {
+                {L"2024-05-17 14.03.22 #3 Europe.cbi", edited},
+                {L"2024-05-17 11.00.00 #2 scenery.cfg (no library).cfg", kWithRome},
+                {L"2024-05-17 10.00.00 #1 Europe.cbi", kEuropeLibrary}};
+            EXPECT_EQ(HistoryOf(files), expected);
+        });
+
+    // Restored again: it is that library already.
+    HistoryKeeping again(files, kFolder, kNow);
+    EXPECT_EQ(RestoreHistoryEntry(files, kFolder, 3, false, &again),
+              InstallOutcome::AlreadyInstalled);
+}
+
+// The copy of an earlier scenery.old that a killed switch left goes with the next writing command;
+// one whose text is nowhere else is kept in the history first, and stays when it cannot be.
+TEST(History, TheNextCommandClearsTheCopyAKilledSwitchLeft) {
+    const std::wstring spare = kFolder + L"\\scenery.old.1.sceneryswitch-previous";
+    const std::wstring only = kFolder + L"\\scenery.old.2.sceneryswitch-previous";
+    MemoryFileSystem files;
+    files.AddFile(kConfig, kWithRome);
+    files.AddFile(kBackup, kEuropeInstalled);
+    files.AddFile(spare, kEuropeInstalled.substr(0, 10));
+    files.AddFile(only, kEarlier);
+    files.AddFile(kHistory, "in the way");
+    ClearCommandLeftovers(files, kFolder, kNow);
+    EXPECT_FALSE(files.Exists(spare));
+    EXPECT_EQ(files.Bytes(only), kEarlier) << "it could not be kept";
+
+    files.Remove(kHistory);
+    ClearCommandLeftovers(files, kFolder, kNow);
+    EXPECT_FALSE(files.Exists(only));
+    EXPECT_EQ(HistoryOf(files),
+              (std::vector<std::pair<std::wstring, std::string>>{
+                  {L"2024-05-17 14.03.22 #1 scenery.old (no library).cfg", kEarlier}}));
 }
 
 } // namespace

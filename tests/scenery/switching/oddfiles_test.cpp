@@ -23,6 +23,9 @@
 
 namespace {
 
+// 2024-05-17 14:03:22, local time.
+constexpr HistoryTime kNow = 13'360'428'202;
+
 const std::wstring kFolder = L"C:\\FS9";
 const std::wstring kConfig = kFolder + L"\\scenery.cfg";
 const std::wstring kBackup = kFolder + L"\\scenery.old";
@@ -150,9 +153,9 @@ TEST(Priority, ACopyOfSceneryCfgIsRefusedPutInOrderOrForced) {
                                      "[Area.003]\r\nTitle=Charlie\r\nLocal=C\r\nLayer=3\r\n\r\n");
 
     // Put in order, each section as it was; installed, FS9's order stays Bravo, Charlie, Alpha.
-    int kept = 0;
-    const OrderedLibrary ordered = OrderLibrary(files, kFolder, kEurope, [&] { ++kept; });
-    EXPECT_EQ(kept, 1);
+    const OrderedLibrary ordered = OrderLibrary(files, kFolder, kEurope, kNow);
+    ASSERT_EQ(ListHistory(files, kFolder).size(), 1u);
+    EXPECT_EQ(files.Bytes(ListHistory(files, kFolder)[0].path), kCopy);
     EXPECT_EQ(DescribeOrderedLibrary(ordered, L"Europe.cbi"),
               L"Put the areas of Europe.cbi in Layer= order: 3 of 3 areas moved");
     EXPECT_EQ(files.Bytes(kEurope), "[Area.002]\r\nTitle=Bravo\r\nLocal=B\r\nLayer=1\r\n\r\n"
@@ -164,10 +167,9 @@ TEST(Priority, ACopyOfSceneryCfgIsRefusedPutInOrderOrForced) {
                                     "[Area.003]\r\nTitle=Alpha\r\nLocal=A\r\nLayer=3\r\n\r\n");
 
     // In order now: nothing to do, and nothing kept.
-    EXPECT_EQ(DescribeOrderedLibrary(OrderLibrary(files, kFolder, kEurope, [&] { ++kept; }),
-                                     L"Europe.cbi"),
+    EXPECT_EQ(DescribeOrderedLibrary(OrderLibrary(files, kFolder, kEurope, kNow), L"Europe.cbi"),
               L"Europe.cbi is in Layer= order already; nothing changed");
-    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(ListHistory(files, kFolder).size(), 1u);
 }
 
 TEST(Priority, StatusAndDiffTellACopyAndAnOrderFs9LoadsUncertainly) {
@@ -213,13 +215,16 @@ TEST(Priority, OrderWritesNothingWhenTheOldFileCannotBeKept) {
     MemoryFileSystem files;
     files.AddFile(kConfig, kCopy);
     files.AddFile(kEurope, kCopy);
-    EXPECT_EQ(ErrorOf([&] {
-                  OrderLibrary(files, kFolder, kEurope, [] { throw Error("history full"); });
-              }),
-              "history full");
+    // The history's folder is a file.
+    files.AddFile(kFolder + L"\\sceneryswitch history", "in the way");
+    EXPECT_EQ(
+        ErrorOf([&] { OrderLibrary(files, kFolder, kEurope, kNow); }),
+        "Cannot keep C:\\FS9\\Europe.cbi in C:\\FS9\\sceneryswitch history: C:\\FS9\\sceneryswitch "
+        "history is a file; move or rename it");
     EXPECT_EQ(files.Bytes(kEurope), kCopy);
-    EXPECT_EQ(files.Names(kFolder), (std::set<std::wstring>{L"Europe.cbi", L"scenery.cfg"}));
-    EXPECT_EQ(ErrorOf([&] { OrderLibrary(files, kFolder, kConfig, [] {}); }),
+    EXPECT_EQ(files.Names(kFolder),
+              (std::set<std::wstring>{L"Europe.cbi", L"scenery.cfg", L"sceneryswitch history"}));
+    EXPECT_EQ(ErrorOf([&] { OrderLibrary(files, kFolder, kConfig, kNow); }),
               "Cannot change C:\\FS9\\scenery.cfg: it is the scenery.cfg that FS9 loads, which "
               "install replaces; edit a library and install it, or save scenery.cfg as a library "
               "first ('save NAME')");

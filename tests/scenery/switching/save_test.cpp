@@ -20,6 +20,8 @@ namespace {
 // Bytes the renumbering would change: a save copies them as they are.
 const std::string kConfig = "[area.7]\nTitle=Caf\xe9 \xc4rea\rLayer=9\r\n\x1a trailing";
 const std::string kEarlier = "an earlier library\r\n";
+// 2024-05-17 14:03:22, local time.
+constexpr HistoryTime kNow = 13'360'428'202;
 
 struct SaveFolder : SimulatorFolder {
     SaveFolder() : SimulatorFolder(L"sceneryswitch-save") { WriteFileBytes(Config(), kConfig); }
@@ -28,8 +30,9 @@ struct SaveFolder : SimulatorFolder {
 TEST(Save, CopiesSceneryCfgByteForByteWithItsTime) {
     SaveFolder sim;
     const std::wstring destination = sim.folder / L"Mine.cbi";
-    EXPECT_EQ(SaveSceneryConfiguration(SystemFileSystem(), sim.folder.Path(), destination, false),
-              SaveOutcome::Saved);
+    EXPECT_EQ(
+        SaveSceneryConfiguration(SystemFileSystem(), sim.folder.Path(), destination, false, kNow),
+        SaveOutcome::Saved);
     EXPECT_EQ(ReadFileBytes(destination), kConfig);
     EXPECT_EQ(ReadFileBytes(sim.Config()), kConfig);
     EXPECT_EQ(sim.folder.Names(), (std::set<std::wstring>{L"Mine.cbi", L"scenery.cfg"}));
@@ -74,7 +77,7 @@ const SaveCase kSaveCases[] = {
     {"NoSceneryCfg", L"Mine.cbi", [](SaveFolder& sim) { DeleteFileW(sim.Config().c_str()); }, false,
      SaveOutcome::TargetMissing, "", false},
     {"MissingFolder", L"gone\\Mine.cbi", [](SaveFolder&) {}, false, SaveOutcome::Saved,
-     "Invalid filename", false},
+     "Cannot write {folder}\\gone\\Mine.cbi: Invalid filename", false},
     {"DeviceName", L"nul.cbi", [](SaveFolder&) {}, false, SaveOutcome::Saved,
      "Windows cannot hold a file named \"nul.cbi\": NUL is the name of a device", false},
     {"ForbiddenCharacter", L"a|b.cbi", [](SaveFolder&) {}, true, SaveOutcome::Saved,
@@ -90,13 +93,18 @@ TEST_P(SaveCases, WriteOnlyAWholeCopyAndOnlyWhereAllowed) {
     const std::wstring destination = sim.folder / c.destination;
     const std::string before = ReadFileBytes(destination);
     auto namesAfter = sim.folder.Names();
+    // A library it replaces is kept in the history first.
+    std::uint32_t attributes = 0;
+    if (SystemFileSystem().GetAttributes(destination, attributes) == 0 &&
+        (attributes & kAttributeDirectory) == 0)
+        namesAfter.insert(std::wstring(kHistoryFolderName));
     namesAfter.insert(std::wstring(c.destination));
 
     SaveOutcome outcome = SaveOutcome::Saved;
     const std::string expected = Filled(c.message, {{L"{folder}", sim.folder.Path()}});
     EXPECT_EQ(ErrorOf([&] {
                   outcome = SaveSceneryConfiguration(SystemFileSystem(), sim.folder.Path(),
-                                                     destination, c.overwrite);
+                                                     destination, c.overwrite, kNow);
               }),
               expected);
     if (c.message.empty()) {
@@ -116,7 +124,8 @@ TEST(Save, RefusedNamesWriteNothing) {
         SaveFolder sim;
         FaultyFileSystem files(SystemFileSystem());
         EXPECT_NE(ErrorOf([&] {
-                      SaveSceneryConfiguration(files, sim.folder.Path(), sim.folder / name, true);
+                      SaveSceneryConfiguration(files, sim.folder.Path(), sim.folder / name, true,
+                                               kNow);
                   }),
                   "");
         EXPECT_TRUE(files.calls.empty()) << "the name is refused before any file call";

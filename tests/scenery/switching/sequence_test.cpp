@@ -191,9 +191,13 @@ private:
     }
     const Area& AnyAreaOf(const std::vector<Area>& areas) { return areas[Below(areas.size())]; }
 
-    HistoryKeeping& NewHistory() {
+    // The clock of the next command: now and then in the same second as the last one.
+    HistoryTime Now() {
         now_ += std::vector<HistoryTime>{0, 0, 1, 2, 60, 3600}[Below(6)];
-        history_.emplace(files_, kFolder, now_);
+        return now_;
+    }
+    HistoryKeeping& NewHistory() {
+        history_.emplace(files_, kFolder, Now());
         return *history_;
     }
 
@@ -378,7 +382,7 @@ private:
         Attempt(
             "save " + ToUtf8(name) + (force ? " --force" : ""),
             [&] {
-                outcome = SaveSceneryConfiguration(files_, kFolder, path, force);
+                outcome = SaveSceneryConfiguration(files_, kFolder, path, force, Now());
                 if (outcome == SaveOutcome::DestinationExists)
                     throw Error("it exists already");
             },
@@ -419,7 +423,7 @@ private:
         for (const std::wstring& name : names)
             what += " \"" + ToUtf8(name) + "\"";
         Attempt(
-            what, [&] { EditAreas(files_, kFolder, library, edit, names); },
+            what, [&] { EditAreas(files_, kFolder, library, edit, names, Now()); },
             [&](const Snapshot& before) {
                 ExpectConfigAsBefore(before);
                 std::vector<std::wstring> expected = FileOrder(before.at(library));
@@ -451,7 +455,7 @@ private:
         Attempt(
             "move " + ToUtf8(FileNameOfPath(library)) + " \"" + ToUtf8(name) + "\"" + where +
                 (relative ? "\"" + ToUtf8(other) + "\"" : ""),
-            [&] { MoveArea(files_, kFolder, library, name, place, other); },
+            [&] { MoveArea(files_, kFolder, library, name, place, other, Now()); },
             [&](const Snapshot& before) {
                 ExpectConfigAsBefore(before);
                 // The other areas keep their order; Layer= agrees with the file afterwards.
@@ -474,7 +478,7 @@ private:
         const std::wstring name = AnyAreaOf(areas).name;
         Attempt(
             "add " + ToUtf8(FileNameOfPath(library)) + " \"" + ToUtf8(name) + "\"",
-            [&] { AddAreas(files_, kFolder, library, kConfig, {name}); },
+            [&] { AddAreas(files_, kFolder, library, kConfig, {name}, Now()); },
             [&](const Snapshot& before) {
                 ExpectConfigAsBefore(before);
                 std::vector<std::wstring> expected = FileOrder(before.at(library));
@@ -488,11 +492,7 @@ private:
         const std::wstring library = AnyLibrary();
         Attempt(
             "order " + ToUtf8(FileNameOfPath(library)),
-            [&] {
-                HistoryKeeping& history = NewHistory();
-                OrderLibrary(files_, kFolder, library, [&] { history.Keep(library); });
-                history.Done();
-            },
+            [&] { OrderLibrary(files_, kFolder, library, Now()); },
             [&](const Snapshot& before) {
                 ExpectConfigAsBefore(before);
                 if (FileOrder(files_.Bytes(library)) != LoadOrder(before.at(library)))

@@ -43,8 +43,9 @@ TEST(EditorOperationsTest, AHeldFileIsNamedWithTheProgramThatHoldsItOrAnotherPro
         // Held as a program holds a file it reads, which lets nobody replace it.
         OpenFile heldLibrary(files), heldConfig(files);
         ASSERT_EQ(heldLibrary.OpenForReading(europe), 0u);
-        const FileStamp stamp = operations.readFile(europe).stamp;
-        const std::string saving = ErrorOf([&] { operations.writeFile(europe, kLibrary, stamp); });
+        const LibraryStamp stamp = operations.readFile(europe).stamp;
+        const std::string saving =
+            ErrorOf([&] { operations.writeLibrary(kFolder, europe, kLibrary, stamp); });
         EXPECT_NE(
             saving.find("Europe.cbi: I/O error 32: " + each.says + "; close it, then try again"),
             std::string::npos)

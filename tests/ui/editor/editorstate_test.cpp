@@ -8,7 +8,9 @@
 #include <ostream>
 
 #include "base/path.h"
+#include "base/widetext.h"
 #include "editorfakes.h"
+#include "scenery/switching/save.h"
 #include "support/memoryfilesystem.h"
 #include "support/namedrows.h"
 
@@ -250,6 +252,24 @@ TEST_F(EditorTest, ALibraryListsItsLastAreaFirstWithChecksFindings) {
                true}));
 }
 
+// The Problem column tells of the text the editor read, not of the file read again: here the
+// read gives Paris a folder that does not exist, while the file on disk names one that does.
+TEST_F(EditorTest, ProblemsAreFoundInTheTextReadNotInTheFileReadAgain) {
+    const auto read = operations.readFile;
+    operations.readFile = [read](const std::wstring& path) {
+        FileContents contents = read(path);
+        const std::string paris = "Scenery\\Paris";
+        if (const std::size_t at = contents.bytes.find(paris);
+            path == kEurope && at != std::string::npos)
+            contents.bytes.replace(at, paris.size(), "Scenery\\Gone!");
+        return contents;
+    };
+    OpenOn(kEuropeIndex);
+    ASSERT_EQ(editor->Row(0).title, L"Paris");
+    EXPECT_EQ(editor->Row(0).folder, L"Addon Scenery\\Gone!");
+    EXPECT_EQ(editor->Row(0).problem, AreaProblemKind::FolderMissing);
+}
+
 TEST_F(EditorTest, SceneryCfgListsByLayerAndMarksWhatNoLibraryHolds) {
     files.AddFile(kConfig, Library({kWorld, Area(2, "Rome", "Addon Scenery\\Rome", true, 30),
                                     Area(3, "Alps", "Addon Scenery\\Alps", true, 20), kParis}));
@@ -334,8 +354,8 @@ const EditCase kEditCases[] = {
     {"MoveUpPassesTheRowAbove", [](EditorState& e) { e.MoveUp({1}); },
      Library({kWorld, kParis, Area(2, "Alps", "Addon Scenery\\Alps", true, 4)})},
     {"MoveDownPassesTheRowBelow", [](EditorState& e) { e.MoveDown({1}); },
-     Library({kAlps, Area(1, "World", "Scenery\\World", false, 3),
-              Area(3, "Paris", "Addon Scenery\\Paris", true, 4)})},
+     Library({Area(2, "Alps", "Addon Scenery\\Alps", true, 1),
+              Area(1, "World", "Scenery\\World", false, 2), kParis})},
     {"TwoRowsMoveUpTogether",
      [](EditorState& e) {
          e.MoveUp({1, 2});
@@ -347,8 +367,8 @@ const EditCase kEditCases[] = {
      [](EditorState& e) {
          e.MoveUp({0, 2});
      },
-     Library({kAlps, Area(1, "World", "Scenery\\World", false, 3),
-              Area(3, "Paris", "Addon Scenery\\Paris", true, 4)})},
+     Library({Area(2, "Alps", "Addon Scenery\\Alps", true, 1),
+              Area(1, "World", "Scenery\\World", false, 2), kParis})},
     {"DropAtTheTop", [](EditorState& e) { e.MoveTo({2}, 0); },
      Library({kAlps, kParis, Area(1, "World", "Scenery\\World", false, 4)})},
     {"DropAtTheBottom", [](EditorState& e) { e.MoveTo({0}, 3); },
@@ -361,8 +381,8 @@ const EditCase kEditCases[] = {
          e.SetFilter(L"l"); // Alps, World
          e.MoveUp({1});
      },
-     Library({kAlps, Area(1, "World", "Scenery\\World", false, 3),
-              Area(3, "Paris", "Addon Scenery\\Paris", true, 4)})},
+     Library({Area(2, "Alps", "Addon Scenery\\Alps", true, 1),
+              Area(1, "World", "Scenery\\World", false, 2), kParis})},
     {"RemoveDropsTheSections",
      [](EditorState& e) {
          e.Remove({0, 2});
@@ -383,6 +403,40 @@ const EditCase kEditCases[] = {
          e.Undo();
      },
      kEuropeText},
+    {"RedoMakesAgainWhatUndoTookBack",
+     [](EditorState& e) {
+         e.Remove({0});
+         e.ToggleActive({0});
+         e.Undo();
+         e.Undo();
+         e.Redo();
+     },
+     Library({kWorld, kAlps})},
+    {"ANewStepDropsWhatRedoWouldMake",
+     [](EditorState& e) {
+         e.Remove({0});
+         e.Undo();
+         e.ToggleActive({0});
+         e.Redo();
+     },
+     Library({kWorld, kAlps, kParisOff})},
+    {"SavingKeepsUndoAndRedo",
+     [](EditorState& e) {
+         e.Remove({0});
+         e.Save();
+         e.Undo();
+         e.Save();
+         e.Redo();
+         e.Undo();
+     },
+     kEuropeText},
+    {"RowsMovedTogetherKeepTheirOrderThroughUndoAndRedo",
+     [](EditorState& e) {
+         e.MoveTo({0, 1}, 3);
+         e.Undo();
+         e.Redo();
+     },
+     Library({kAlps, kParis, Area(1, "World", "Scenery\\World", false, 4)})},
     {"AnAddedAreaTakesTheTopAndTheNextNumber",
      [](EditorState& e) {
          e.MoveUp({1}); // so that the picker's list follows the edits, not the file
@@ -459,6 +513,23 @@ TEST_F(EditorTest, SaveAsLibraryWritesTheChosenAreasLowestFirst) {
     EXPECT_EQ(files.Bytes(kFolder + L"\\Trip.cbi"), Library({kAlps, kRomeInstalled}));
     EXPECT_EQ(FileNames(), (std::vector<std::wstring>{L"scenery.cfg", L"America.cbi", L"Europe.cbi",
                                                       L"Trip.cbi"}));
+}
+
+// Saving all of scenery.cfg as a library writes what the console program's save writes: the
+// areas in the order FS9 loads them, each with its bytes, the end mark and what follows kept.
+TEST_F(EditorTest, SaveAsLibraryOfAllIsTheConsoleProgramsSave) {
+    files.AddFile(kConfig, Library({Area(1, "World", "Scenery\\World", false, 3), kAlps,
+                                    Area(3, "Paris", "Addon Scenery\\Paris", true, 1)}) +
+                               "\x1a\r\n");
+    desktop.libraryNames = {L"Trip"};
+    Open().SaveAs({});
+    ASSERT_EQ(SaveSceneryConfiguration(files, kFolder, kFolder + L"\\Console.cbi", false, 0),
+              SaveOutcome::Saved);
+    EXPECT_EQ(files.Bytes(kFolder + L"\\Trip.cbi"), files.Bytes(kFolder + L"\\Console.cbi"));
+    EXPECT_EQ(files.Bytes(kFolder + L"\\Trip.cbi"),
+              Library({Area(3, "Paris", "Addon Scenery\\Paris", true, 1), kAlps,
+                       Area(1, "World", "Scenery\\World", false, 3)}) +
+                  "\x1a\r\n");
 }
 
 TEST_F(EditorTest, SaveAsLibraryAsksBeforeReplacingALibrary) {
@@ -580,6 +651,24 @@ TEST_P(ChangedOnDisk, SaveRefusesAndAsksWhatToDo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, ChangedOnDisk, testing::ValuesIn(kChangedCases), RowName);
+
+// A save that went through is reported as one, and the list shows the library as saved, even
+// when the file cannot be read back afterwards.
+TEST_F(EditorTest, ASaveStandsWhenTheFileCannotBeReadBack) {
+    bool written = false;
+    const auto read = operations.readFile;
+    operations.readFile = [read, &written](const std::wstring& path) {
+        if (written)
+            throw Error("Cannot read " + ToUtf8(path) + ": I/O error 5");
+        return read(path);
+    };
+    OpenOn(kEuropeIndex).Remove({0}); // Paris
+    written = true;
+    EXPECT_TRUE(editor->Save());
+    EXPECT_EQ((std::tuple{files.Bytes(kEurope), editor->Notice(), editor->Modified(), Titles()}),
+              (std::tuple{Library({kWorld, kAlps}), std::wstring(L"Saved Europe.cbi"), false,
+                          std::vector<std::wstring>{L"Alps", L"World"}}));
+}
 
 // --- Install, and the guard's four answers.
 
@@ -722,6 +811,24 @@ TEST_F(EditorTest, HistoryRestoresTheChosenEntry) {
               (std::tuple{entries, std::vector<std::size_t>{1}}));
 }
 
+// A library's entry goes back as that library, with none of an install's questions.
+TEST_F(EditorTest, HistoryPutsALibraryEntryBackAsThatLibrary) {
+    const std::vector<EditorHistoryEntry> entries{
+        {L"2024-05-01 10:00", L"Europe.cbi", 3, kEntry, L"Europe.cbi"}};
+    std::vector<std::tuple<std::size_t, bool, bool>> restored;
+    operations.listHistory = [&](const std::wstring&) {
+        return entries;
+    };
+    operations.restoreHistory = [&](const std::wstring&, std::size_t entry, bool drop,
+                                    bool pastNewScenery) {
+        restored.emplace_back(entry, drop, pastNewScenery);
+    };
+    desktop.historyPicks = {0};
+    Open().ShowHistory();
+    EXPECT_EQ(restored, (std::vector<std::tuple<std::size_t, bool, bool>>{{0, false, true}}));
+    EXPECT_EQ(editor->Notice(), L"Restored Europe.cbi of 2024-05-01 10:00");
+}
+
 // The history as the files make it: what the kept scenery.cfg was, in the console program's words.
 TEST_F(EditorTest, HistorySaysWhatEachKeptFileWas) {
     operations.listHistory = FileEditorOperations(files).listHistory;
@@ -730,7 +837,7 @@ TEST_F(EditorTest, HistorySaysWhatEachKeptFileWas) {
     desktop.historyPicks = {std::nullopt};
     editor->ShowHistory();
     ASSERT_EQ(desktop.historyShown.size(), 1u);
-    EXPECT_EQ(desktop.historyShown[0].what, L"no library, 1 that no library holds");
+    EXPECT_EQ(desktop.historyShown[0].what, L"scenery.cfg (no library), 1 not in any library");
 }
 
 // --- Errors: shown with their file, and nothing changes.
@@ -761,8 +868,8 @@ const ErrorCase kErrorCases[] = {
      L"C:\\FS9\\America.cbi holds no [Area] section.", kEuropeTitles, false},
     {"ASaveThatFails",
      [](MemoryFileSystem&, EditorOperations& operations) {
-         operations.writeFile = [](const std::wstring&, const std::string&,
-                                   const FileStamp&) -> std::optional<FileStamp> {
+         operations.writeLibrary = [](const std::wstring&, const std::wstring&, const std::string&,
+                                      const std::optional<LibraryStamp>&) -> LibraryStamp {
              throw Error("Cannot write C:\\FS9\\Europe.cbi: I/O error 112");
          };
      },

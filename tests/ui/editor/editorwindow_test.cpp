@@ -173,16 +173,17 @@ protected:
         return text;
     }
 
-    // A key pressed and let go on `control`, with Ctrl held down when `control` says so.
-    void PressKey(HWND target, WPARAM key, bool withControl = false) {
+    // A key pressed and let go on `control`, with Ctrl, and Shift, held down when they say so.
+    void PressKey(HWND target, WPARAM key, bool withControl = false, bool withShift = false) {
         BYTE keys[256];
         GetKeyboardState(keys);
         keys[VK_CONTROL] = withControl ? 0x80 : 0;
+        keys[VK_SHIFT] = withShift ? 0x80 : 0;
         SetKeyboardState(keys);
         PostMessageW(target, WM_KEYDOWN, key, 1);
         PostMessageW(target, WM_KEYUP, key, 0xC0000001);
         Pump();
-        keys[VK_CONTROL] = 0;
+        keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
         SetKeyboardState(keys);
     }
 
@@ -237,7 +238,7 @@ TEST_F(EditorWindowTest, TabGoesThroughTheWindowInReadingOrder) {
         kAreaListId,     kContentsListId,  kToggleButtonId,  kMoveUpButtonId,  kMoveDownButtonId,
         kRemoveButtonId, kAddButtonId,     kSaveAsButtonId,  kInstallButtonId, kHistoryButtonId,
         kMapButtonId,    kAirportsButtonId};
-    EXPECT_EQ(order, expected) << "Undo and Save are disabled, as nothing changed yet";
+    EXPECT_EQ(order, expected) << "Undo, Redo and Save are disabled, as nothing changed yet";
 }
 
 // Alt+Tab away and back: the control that had the focus has it again.
@@ -279,7 +280,57 @@ TEST_F(EditorWindowTest, SpaceAndCtrlSChangeOnlyThatAreasActiveLine) {
     expected.replace(line, 11, "Active=FALSE");
     EXPECT_EQ(ReadFileBytes(simulator / L"Europe.cbi"), expected);
     EXPECT_EQ(ReadFileBytes(simulator / L"scenery.cfg"), kLiveConfiguration);
-    EXPECT_EQ(simulator.Names(), (std::set<std::wstring>{L"Europe.cbi", L"scenery.cfg"}));
+    // The library it replaced is kept in the history, and nothing else is left beside it.
+    EXPECT_EQ(simulator.Names(),
+              (std::set<std::wstring>{L"Europe.cbi", L"scenery.cfg", L"sceneryswitch history"}));
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(simulator.Path()) / L"sceneryswitch history"))
+        kept.push_back(ReadFileBytes(entry.path().wstring()));
+    EXPECT_EQ(kept, std::vector<std::string>{kEurope});
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+}
+
+// Ctrl+Y and Ctrl+Shift+Z make again what Ctrl+Z took back, a Space and a move alike, and Save
+// keeps both ways open.
+TEST_F(EditorWindowTest, CtrlYAndCtrlShiftZRedoWhatUndoTookBack) {
+    Open();
+    SelectFile(L"Europe.cbi");
+    const auto save = [&] {
+        PressKey(AreaList(), 'S', true);
+        return ReadFileBytes(simulator / L"Europe.cbi");
+    };
+    const auto selectRow = [&](int row) {
+        SetFocus(AreaList());
+        ListView_SetItemState(AreaList(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_SetItemState(AreaList(), row, LVIS_SELECTED | LVIS_FOCUSED,
+                              LVIS_SELECTED | LVIS_FOCUSED);
+    };
+    EXPECT_FALSE(IsWindowEnabled(Control(kRedoButtonId)));
+
+    selectRow(1);
+    PressKey(AreaList(), VK_SPACE);
+    const std::string turnedOff = save();
+    ASSERT_NE(turnedOff, kEurope);
+    PressKey(AreaList(), 'Z', true);
+    EXPECT_TRUE(IsWindowEnabled(Control(kRedoButtonId)));
+    EXPECT_EQ(save(), kEurope) << "Undo after Save";
+    PressKey(AreaList(), 'Y', true);
+    EXPECT_FALSE(IsWindowEnabled(Control(kRedoButtonId)));
+    EXPECT_EQ(save(), turnedOff) << "Ctrl+Y";
+
+    selectRow(1);
+    SendMessageW(Control(kMoveDownButtonId), BM_CLICK, 0, 0);
+    Pump();
+    EXPECT_EQ(CellText(2, 1), L"LIRF Rome");
+    const std::string moved = save();
+    PressKey(AreaList(), 'Z', true);
+    EXPECT_EQ(CellText(1, 1), L"LIRF Rome");
+    EXPECT_EQ(save(), turnedOff);
+    PressKey(AreaList(), 'Z', true, true);
+    EXPECT_EQ(CellText(2, 1), L"LIRF Rome");
+    EXPECT_EQ(save(), moved) << "Ctrl+Shift+Z";
+    EXPECT_FALSE(IsWindowEnabled(Control(kRedoButtonId)));
     EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
 }
 
@@ -399,13 +450,7 @@ TEST_F(EditorWindowTest, CtrlShiftSSavesALibraryAsANewOne) {
                           LVIS_SELECTED | LVIS_FOCUSED);
     PressKey(AreaList(), VK_DELETE);
     desktop.libraryNames = {L"Europe light"};
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_SHIFT] = 0x80;
-    SetKeyboardState(keys);
-    PressKey(AreaList(), 'S', true);
-    keys[VK_SHIFT] = 0;
-    SetKeyboardState(keys);
+    PressKey(AreaList(), 'S', true, true);
     EXPECT_TRUE(desktop.libraryNames.empty());
     EXPECT_EQ(ReadFileBytes(simulator / L"Europe.cbi"), kEurope);
     EXPECT_EQ(simulator.Names(),
