@@ -351,21 +351,29 @@ private:
         const size_t number = 1 + Below(entries.size() + 1); // now and then one too many
         const bool force = OneIn(3);
         InstallOutcome outcome = InstallOutcome::TargetMissing;
+        // A library's entry goes back as that library, any other as scenery.cfg.
+        const bool library = number <= entries.size() && entries[number - 1].IsLibrary();
         Attempt(
-            "restore " + std::to_string(number) + (force ? " --force" : ""),
+            "restore " + std::to_string(number) + (force ? " --force" : "") +
+                (library ? " (" + ToUtf8(entries[number - 1].file) + ")" : ""),
             [&] {
                 outcome = RestoreHistoryEntry(files_, kFolder, number, force, &NewHistory());
-                if (outcome == InstallOutcome::Installed) {
+                if (outcome == InstallOutcome::Installed && !library) {
                     history_->Done();
                     Prune();
                 }
             },
             [&](const Snapshot& before) {
-                if (outcome != InstallOutcome::Installed) {
+                if (outcome != InstallOutcome::Installed || library)
                     ExpectConfigAsBefore(before);
+                if (outcome != InstallOutcome::Installed)
+                    return;
+                const std::string& entry = before.at(entries.at(number - 1).path);
+                if (library) {
+                    if (files_.Bytes(JoinPath(kFolder, entries[number - 1].file)) != entry)
+                        Fail("the library is not the entry restore put back");
                     return;
                 }
-                const std::string& entry = before.at(entries.at(number - 1).path);
                 if (files_.Bytes(kConfig) != entry)
                     Fail("scenery.cfg is not the entry restore put back");
                 if (files_.Bytes(kBackup) != before.at(kConfig))
