@@ -917,6 +917,18 @@ TEST(Commands, ANameWindowsKeepsForADeviceIsNoLibrary) {
     CapturingConsole console;
     EXPECT_EQ(RunIn(simulator, {L"list"}, console), 0);
     EXPECT_EQ(console.out, (std::vector<std::wstring>{L"* Default.cbi", L"  Europe.cbi"}));
+    // Named on the command line, it is refused before it is opened.
+    const std::vector<std::wstring> commands[] = {{L"install", L"con"},
+                                                  {L"disable", L"con", L"Europe"}};
+    for (const std::vector<std::wstring>& command : commands) {
+        CapturingConsole refused;
+        EXPECT_EQ(RunIn(simulator, command, refused), 3);
+        ASSERT_EQ(refused.err.size(), 1u);
+        EXPECT_TRUE(refused.err[0].starts_with(L"sceneryswitch-cli: Cannot open library ") &&
+                    refused.err[0].ends_with(L": CON is the name of a device, not of a library."))
+            << ToUtf8(refused.err[0]);
+    }
+    EXPECT_EQ(ReadFileBytes(simulator.sim / L"scenery.cfg"), kDefault);
     for (const std::wstring& name : devices)
         DeleteFileW((L"\\\\?\\" + simulator.sim / name).c_str());
 }
