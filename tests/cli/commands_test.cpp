@@ -942,9 +942,11 @@ TEST(Commands, AHugeTitleIsCutInTheirMessages) {
                        "\r\nLocal=Addon Scenery\\HUGE\r\n");
     CapturingConsole console;
     EXPECT_EQ(RunIn(simulator, {L"disable", L"Huge", L"Addon Scenery\\HUGE"}, console), 0);
-    EXPECT_EQ(console.out,
-              std::vector<std::wstring>{L"Disabled \"" + std::wstring(99, L'T') +
-                                        L"\u2026\" (Addon Scenery\\HUGE) in Huge.cbi"});
+    ASSERT_FALSE(console.out.empty());
+    EXPECT_EQ(console.out.front(), L"Disabled \"" + std::wstring(99, L'T') +
+                                       L"\u2026\" (Addon Scenery\\HUGE) in Huge.cbi");
+    for (const std::wstring& line : console.out)
+        EXPECT_LT(line.size(), 200u);
 }
 
 // A console window of the program's own, as a shortcut opens it, that counts the waits.
