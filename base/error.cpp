@@ -15,12 +15,19 @@ std::string IoErrorMessage(SystemError systemError) {
     }
 }
 
+std::string IoErrorText(SystemError systemError) {
+    std::string message = IoErrorMessage(systemError);
+    if (systemError == kErrorDiskFull || systemError == kErrorHandleDiskFull)
+        message += ": the disk is full; free some space on it, then try again";
+    return message;
+}
+
 void RaiseIoError(SystemError systemError) {
     throw IoError(IoErrorMessage(systemError), systemError);
 }
 
 std::string FileErrorMessage(const std::string& doing, SystemError systemError) {
-    std::string message = doing + ": " + IoErrorMessage(systemError);
+    std::string message = doing + ": " + IoErrorText(systemError);
     switch (systemError) {
     case kErrorAccessDenied:
         // Windows refuses to replace a file that another program holds open even when that

@@ -20,6 +20,7 @@ constexpr SystemError kErrorPathNotFound = 3;
 constexpr SystemError kErrorTooManyOpenFiles = 4;
 constexpr SystemError kErrorAccessDenied = 5;
 constexpr SystemError kErrorSharingViolation = 32;
+constexpr SystemError kErrorHandleDiskFull = 39;
 constexpr SystemError kErrorFileExists = 80;
 constexpr SystemError kErrorDiskFull = 112;
 constexpr SystemError kErrorDirectoryNotEmpty = 145;
@@ -37,14 +38,21 @@ private:
     SystemError systemError_;
 };
 
-// The text for a system error number: 2, 3, 4 and 5 by name, any other as "I/O error N".
+// The text for a system error number: 2, 3, 4 and 5 by name, any other as "I/O error N". The
+// window's words, which it always had.
 std::string IoErrorMessage(SystemError systemError);
+
+// IoErrorMessage followed by what happened where the number alone would not tell a player: "I/O
+// error 112: the disk is full; free some space on it, then try again". The console program's and
+// the editor's words for an error that names no file.
+std::string IoErrorText(SystemError systemError);
 
 // Raises IoError with the text of `systemError`.
 [[noreturn]] void RaiseIoError(SystemError systemError);
 
 // "`doing`: <the text of systemError>", followed for the errors players meet most by what to do:
-// "Cannot replace C:\FS9\scenery.cfg: I/O error 32: another program has it open; close ...".
+// "Cannot replace C:\FS9\scenery.cfg: I/O error 32: another program has it open; close ...", and
+// by what happened for a full disk (IoErrorText).
 std::string FileErrorMessage(const std::string& doing, SystemError systemError);
 
 // An Error that names its file, with FileErrorMessage's text, keeping what was being done and the

@@ -143,7 +143,12 @@ std::string ProblemWithFileName(std::wstring_view name) {
     }
     if (name.back() == L'.' || name.back() == L' ')
         return "it ends in a dot or a space";
+    if (const std::string device = DeviceOfFileName(name); !device.empty())
+        return device + " is the name of a device";
+    return {};
+}
 
+std::string DeviceOfFileName(std::wstring_view name) {
     // The device names stand for devices in every folder, also with an ending ("nul.cbi") and
     // with spaces before it.
     std::wstring_view stem = name.substr(0, name.find(L'.'));
@@ -152,12 +157,10 @@ std::string ProblemWithFileName(std::wstring_view name) {
     static constexpr std::array<std::wstring_view, 4> kDevices = {L"CON", L"PRN", L"AUX", L"NUL"};
     for (const std::wstring_view device : kDevices)
         if (SameTextIgnoringCase(stem, device))
-            return std::string(device.begin(), device.end()) + " is the name of a device";
+            return std::string(device.begin(), device.end());
     for (const std::wstring_view device : {std::wstring_view(L"COM"), std::wstring_view(L"LPT")})
         if (stem.size() == 4 && SameTextIgnoringCase(stem.substr(0, 3), device) &&
-            stem[3] >= L'1' && stem[3] <= L'9') {
-            std::string upper(device.begin(), device.end());
-            return upper + static_cast<char>(stem[3]) + " is the name of a device";
-        }
+            stem[3] >= L'1' && stem[3] <= L'9')
+            return std::string(device.begin(), device.end()) + static_cast<char>(stem[3]);
     return {};
 }

@@ -39,3 +39,7 @@ std::wstring WithoutTrailingDotsAndSpaces(std::wstring_view path);
 // <>:"|?* and control characters, the device names CON, PRN, AUX, NUL, COM1-9 and LPT1-9 (also
 // with an ending), and a trailing dot or space.
 std::string ProblemWithFileName(std::wstring_view name);
+
+// The device a file name stands for in every folder, in capitals: "NUL" for "nul.cbi", "COM1" for
+// "Com1 .txt"; empty for a name that is no device's. Opening such a name opens the device.
+std::string DeviceOfFileName(std::wstring_view name);

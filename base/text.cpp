@@ -38,6 +38,12 @@ std::wstring ErrorBoxText(std::wstring message) {
     return message;
 }
 
+std::wstring CutForMessage(std::wstring_view text, std::size_t length) {
+    if (text.size() <= length || length == 0)
+        return std::wstring(text);
+    return std::wstring(text.substr(0, length - 1)) + L'\u2026';
+}
+
 bool IsUtf8BeyondAscii(std::string_view bytes) {
     bool beyondAscii = false;
     for (size_t i = 0; i < bytes.size();) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -36,3 +37,12 @@ bool ContainsNameIgnoringCase(std::wstring_view text, std::wstring_view part);
 // The text of an error report: `message` with a full stop, unless it is empty or already ends in
 // "." or in a character that sorts below it (a space, "!", ",", "-", ")"...).
 std::wstring ErrorBoxText(std::wstring message);
+
+// How much of an area's title, and of its folder, a message shows: real ones fit whole, and a
+// broken file's line of megabytes cannot flood the console or a message box.
+inline constexpr std::size_t kShownTitleLength = 100;
+inline constexpr std::size_t kShownFolderLength = 260; // the longest path Windows' programs take
+
+// `text` as a message shows it: whole up to `length` characters, else its first `length` - 1
+// followed by "…".
+std::wstring CutForMessage(std::wstring_view text, std::size_t length = kShownTitleLength);

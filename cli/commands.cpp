@@ -92,6 +92,9 @@ int RunAndReport(const std::vector<std::wstring>& arguments, FileSystem& files, 
     try {
         CommandContext context(command, files, console, launcher);
         return Run(context);
+    } catch (const IoError& error) {
+        // An error that names no file says what happened all the same, as a full disk.
+        ReportError(console, ErrorBoxText(FromUtf8(IoErrorText(error.Number()))));
     } catch (const Error& error) {
         // The window's texts, with the full stop its error box adds.
         ReportError(console, ErrorBoxText(FromUtf8(error.what())));

@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "base/path.h"
+#include "base/text.h"
 #include "base/widetext.h"
 
 namespace {
@@ -123,8 +124,8 @@ std::wstring DescribeContribution(std::span<const LoadedArea> areas, const Airpo
 }
 
 std::wstring DescribeLoadedArea(const LoadedArea& area) {
-    return L"priority " + std::to_wstring(area.priority) + L" \"" + area.title + L"\" (" +
-           area.folder + L")";
+    return L"priority " + std::to_wstring(area.priority) + L" \"" + CutForMessage(area.title) +
+           L"\" (" + CutForMessage(area.folder, kShownFolderLength) + L")";
 }
 
 std::vector<std::wstring> ContentNotes(std::span<const LoadedArea> areas,

@@ -44,9 +44,10 @@ std::wstring DocumentAreas::Key(std::size_t area) const {
 
 std::wstring DocumentAreas::Describe(std::size_t area) const {
     const std::wstring title =
-        document_.Title(area).empty() ? L"(no title)" : L"\"" + Title(area) + L"\"";
+        document_.Title(area).empty() ? L"(no title)" : L"\"" + CutForMessage(Title(area)) + L"\"";
     const std::wstring local = Local(area);
-    return title + L" (" + (local.empty() ? L"no Local= folder" : local) + L")";
+    return title + L" (" +
+           (local.empty() ? L"no Local= folder" : CutForMessage(local, kShownFolderLength)) + L")";
 }
 
 KeyedArea DocumentAreas::Keyed(std::size_t area) const {

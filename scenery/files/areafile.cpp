@@ -127,8 +127,11 @@ void SortByLayer(std::vector<KeyedArea>& areas) {
 
 std::wstring DescribeArea(const KeyedArea& area) {
     const std::wstring title =
-        area.area.title.empty() ? L"(no title)" : L"\"" + area.Title() + L"\"";
-    return title + L" (" + (area.area.local.empty() ? L"no Local= folder" : area.Local()) + L")";
+        area.area.title.empty() ? L"(no title)" : L"\"" + CutForMessage(area.Title()) + L"\"";
+    return title + L" (" +
+           (area.area.local.empty() ? L"no Local= folder"
+                                    : CutForMessage(area.Local(), kShownFolderLength)) +
+           L")";
 }
 
 std::vector<KeyedArea> ReadLibraryAreas(FileSystem& files, const std::wstring& simulatorFolder,

@@ -4,6 +4,7 @@
 
 #include "base/fileops.h"
 #include "base/path.h"
+#include "base/text.h"
 #include "base/widetext.h"
 #include "scenery/files/areafile.h"
 #include "scenery/format/areas.h"
@@ -250,7 +251,7 @@ CheckReport CheckSceneryDocument(FileSystem& files, const std::wstring& simulato
 std::wstring DescribeProblem(const AreaProblem& problem) {
     std::wstring text = problem.area;
     if (!problem.title.empty())
-        text += L" \"" + problem.title + L"\"";
+        text += L" \"" + CutForMessage(problem.title) + L"\"";
     if (problem.inactive)
         text += L" (inactive)";
     text += L": ";

@@ -187,6 +187,12 @@ SystemError ListEntries(FileSystem& files, const std::wstring& history,
     return 0;
 }
 
+// For a file where the history folder `history` belongs, which no listing or entry can go into:
+// Windows' own error for it (123 or 267) would not tell a player what is wrong.
+[[noreturn]] void RaiseFileAsHistory(const std::string& doing, const std::wstring& history) {
+    throw Error(doing + ": " + ToUtf8(history) + " is a file; move or rename it");
+}
+
 std::vector<std::wstring> KeysOf(const std::vector<KeyedArea>& areas) {
     std::vector<std::wstring> keys;
     keys.reserve(areas.size());
@@ -260,10 +266,15 @@ std::vector<HistoryEntry> ListHistory(FileSystem& files, const std::wstring& fol
     const std::wstring history = HistoryFolder(folder);
     std::vector<HistoryEntry> entries;
     const SystemError error = ListEntries(files, history, entries);
+    if (error == 0)
+        return entries;
+    const std::string doing = "Cannot list " + ToUtf8(history);
+    std::uint32_t attributes = 0;
+    if (files.GetAttributes(history, attributes) == 0 && (attributes & kAttributeDirectory) == 0)
+        RaiseFileAsHistory(doing, history);
     if (error == kErrorFileNotFound || error == kErrorPathNotFound)
         return {};
-    Check(error, "Cannot list " + ToUtf8(history));
-    return entries;
+    RaiseFileError(doing, error);
 }
 
 bool IsEntryOf(const HistoryEntry& entry, std::wstring_view file) {
@@ -406,7 +417,7 @@ void HistoryKeeping::Open(const std::string& doing) {
     } else if (lookup != 0) {
         RaiseFileError(doing, lookup);
     } else if ((attributes & kAttributeDirectory) == 0) {
-        throw Error(doing + ": " + ToUtf8(history_) + " is a file; move or rename it");
+        RaiseFileAsHistory(doing, history_);
     }
     std::vector<std::wstring> temporaries;
     Check(ListEntries(files_, history_, existing_, &temporaries), doing);

@@ -167,6 +167,9 @@ void SwitchTo(FileSystem& files, const std::wstring& folder, Write write, Histor
 
 void CheckLibraryReadable(FileSystem& files, const std::wstring& libraryPath) {
     const std::string doing = "Cannot open library " + ToUtf8(libraryPath);
+    // Such a name opens the device in every folder: CON would read the keyboard.
+    if (const std::string device = DeviceOfFileName(FileNameOfPath(libraryPath)); !device.empty())
+        throw Error(doing + ": " + device + " is the name of a device, not of a library");
     std::uint32_t attributes = 0;
     const SystemError lookup = libraryPath.empty() ? SystemError{kErrorFileNotFound}
                                                    : files.GetAttributes(libraryPath, attributes);

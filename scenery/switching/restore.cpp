@@ -51,7 +51,7 @@ RestoreOutcome RestoreSceneryConfiguration(FileSystem& files, const std::wstring
             // A file changed after all, and the history holds both texts: its entries stay.
             if (history)
                 history->Done();
-            throw Error(IoErrorMessage(error) + "; scenery.old is now in " +
+            throw Error(IoErrorText(error) + "; scenery.old is now in " +
                         ToUtf8(restored.Temporary()));
         }
         RaiseIoError(error);

@@ -47,4 +47,19 @@ TEST(HeldFileMessageTest, AFileErrorKeepsWhatWasDoneAndTheNumberBesideItsMessage
     ADD_FAILURE() << "no FileError";
 }
 
+// A full disk says so wherever the console program and the editor report an I/O error; the window
+// keeps its own words, the number alone.
+TEST(IoErrorTextTest, AFullDiskSaysSo) {
+    const std::string full = ": the disk is full; free some space on it, then try again";
+    for (const SystemError error : {kErrorDiskFull, kErrorHandleDiskFull}) {
+        const std::string number = "I/O error " + std::to_string(error);
+        EXPECT_EQ(IoErrorText(error), number + full);
+        EXPECT_EQ(FileErrorMessage("Cannot write C:\\FS9\\Europe.cbi", error),
+                  "Cannot write C:\\FS9\\Europe.cbi: " + number + full);
+        EXPECT_EQ(IoErrorMessage(error), number);
+    }
+    EXPECT_EQ(IoErrorText(kErrorSharingViolation), "I/O error 32");
+    EXPECT_EQ(IoErrorText(kErrorFileNotFound), "File not found");
+}
+
 } // namespace

@@ -39,6 +39,17 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"EndsInNonAscii", L"Fehler \u00e4", L"Fehler \u00e4."}),
     RowName);
 
+TEST(CutForMessage, KeepsWhatFitsAndCutsTheRestWithAnEllipsis) {
+    EXPECT_EQ(CutForMessage(L""), L"");
+    const std::wstring fits(kShownTitleLength, L'a');
+    EXPECT_EQ(CutForMessage(fits), fits);
+    const std::wstring huge(10'000'000, L'b');
+    const std::wstring cut = CutForMessage(huge);
+    EXPECT_EQ(cut.size(), kShownTitleLength);
+    EXPECT_EQ(cut, std::wstring(kShownTitleLength - 1, L'b') + L"\u2026");
+    EXPECT_EQ(CutForMessage(L"Addon Scenery\\LIRF", 5), L"Addo\u2026");
+}
+
 TEST(LessIgnoringCase, SortsWithoutRegardToCase) {
     std::vector<std::wstring> names{L"b.cbi", L"_x.cbi", L"A.cbi", L"a1.cbi", L"Z.cbi", L"[.cbi"};
     std::sort(names.begin(), names.end(),

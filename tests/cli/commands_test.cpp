@@ -15,6 +15,7 @@
 #include "cli/console.h"
 #include "scenery/switching/history.h"
 #include "support/bglwriter.h"
+#include "support/faultyfilesystem.h"
 #include "support/fill.h"
 #include "support/namedrows.h"
 #include "support/tempfolder.h"
@@ -836,6 +837,116 @@ TEST(Commands, ListMarkMovesWithInstallAndRestore) {
     // Nothing matches a scenery.cfg edited by hand: no mark.
     WriteFileBytes(simulator.sim / L"scenery.cfg", kDefault + "\r\n");
     EXPECT_EQ(list(), (std::vector<std::wstring>{L"  Default.cbi", L"  Europe.cbi"}));
+}
+
+// Runs the console program on the simulator folder, with `files`.
+int RunIn(const Simulator& simulator, std::vector<std::wstring> arguments,
+          CapturingConsole& console, FileSystem& files = SystemFileSystem()) {
+    arguments.insert(arguments.begin(), {L"--folder", simulator.sim.Path()});
+    return RunCommandLine(arguments, files, console);
+}
+
+// Every write of an install meeting a full disk, in turn: whichever file it was, the message says
+// that the disk is full, and nothing changed.
+TEST(Commands, AFullDiskIsToldAsOne) {
+    std::vector<std::string> calls;
+    {
+        Simulator clean;
+        FaultyFileSystem counting(SystemFileSystem());
+        CapturingConsole console;
+        ASSERT_EQ(RunIn(clean, {L"install", L"Europe"}, console, counting), 0);
+        calls = counting.calls;
+    }
+    size_t writes = 0;
+    for (size_t at = 0; at < calls.size(); ++at) {
+        if (!calls[at].starts_with("Write "))
+            continue;
+        ++writes;
+        SCOPED_TRACE(calls[at]);
+        Simulator simulator;
+        FaultyFileSystem faulty(SystemFileSystem());
+        faulty.FailCall(at + 1, kErrorDiskFull);
+        CapturingConsole console;
+        EXPECT_EQ(RunIn(simulator, {L"install", L"Europe"}, console, faulty), 3);
+        ASSERT_EQ(console.err.size(), 1u);
+        EXPECT_TRUE(console.err[0].ends_with(
+            L": I/O error 112: the disk is full; free some space on it, then try again."))
+            << ToUtf8(console.err[0]);
+        EXPECT_EQ(ReadFileBytes(simulator.sim / L"scenery.cfg"), kDefault);
+        EXPECT_EQ(ReadFileBytes(simulator.sim / L"scenery.old"), kPrevious);
+    }
+    EXPECT_GE(writes, 3u) << "the history's two entries and scenery.cfg";
+}
+
+TEST(Commands, AFileWhereTheHistoryBelongsIsToldAsOne) {
+    Simulator simulator;
+    const std::wstring history = simulator.sim / std::wstring(kHistoryFolderName);
+    WriteFileBytes(history, "notes");
+    const std::wstring isAFile = L": " + history + L" is a file; move or rename it.";
+    const std::pair<std::vector<std::wstring>, std::wstring> commands[] = {
+        {{L"history"}, L"Cannot list " + history},
+        {{L"restore", L"1"}, L"Cannot list " + history},
+        {{L"restore"}, L"Cannot keep " + simulator.sim / L"scenery.old" + L" in " + history},
+        {{L"install", L"Europe"},
+         L"Cannot keep " + simulator.sim / L"scenery.old" + L" in " + history},
+    };
+    for (const auto& [arguments, doing] : commands) {
+        SCOPED_TRACE(ToUtf8(arguments.front()));
+        CapturingConsole console;
+        EXPECT_EQ(RunIn(simulator, arguments, console), 3);
+        EXPECT_EQ(console.err, std::vector<std::wstring>{L"sceneryswitch-cli: " + doing + isAFile});
+    }
+    EXPECT_EQ(ReadFileBytes(history), "notes");
+    EXPECT_EQ(ReadFileBytes(simulator.sim / L"scenery.cfg"), kDefault);
+}
+
+// Such a file can only be made through a "\\?\" path; any other name of it opens the device: NUL
+// reads as empty, CON waits for the keyboard.
+TEST(Commands, ANameWindowsKeepsForADeviceIsNoLibrary) {
+    Simulator simulator;
+    const std::wstring devices[] = {L"Nul.cbi", L"con.cbi", L"COM1.cbi"};
+    for (const std::wstring& name : devices) {
+        const std::wstring path = L"\\\\?\\" + simulator.sim / name;
+        const HANDLE file =
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << ToUtf8(name);
+        DWORD written = 0;
+        WriteFile(file, kEurope.data(), DWORD(kEurope.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    CapturingConsole console;
+    EXPECT_EQ(RunIn(simulator, {L"list"}, console), 0);
+    EXPECT_EQ(console.out, (std::vector<std::wstring>{L"* Default.cbi", L"  Europe.cbi"}));
+    // Named on the command line, it is refused before it is opened.
+    const std::vector<std::wstring> commands[] = {{L"install", L"con"},
+                                                  {L"disable", L"con", L"Europe"}};
+    for (const std::vector<std::wstring>& command : commands) {
+        CapturingConsole refused;
+        EXPECT_EQ(RunIn(simulator, command, refused), 3);
+        ASSERT_EQ(refused.err.size(), 1u);
+        EXPECT_TRUE(refused.err[0].starts_with(L"sceneryswitch-cli: Cannot open library ") &&
+                    refused.err[0].ends_with(L": CON is the name of a device, not of a library."))
+            << ToUtf8(refused.err[0]);
+    }
+    EXPECT_EQ(ReadFileBytes(simulator.sim / L"scenery.cfg"), kDefault);
+    for (const std::wstring& name : devices)
+        DeleteFileW((L"\\\\?\\" + simulator.sim / name).c_str());
+}
+
+// A broken file's title of megabytes, once 10.5 MB on the console, is cut in the line that names
+// it.
+TEST(Commands, AHugeTitleIsCutInTheirMessages) {
+    Simulator simulator;
+    WriteFileBytes(simulator.sim / L"Huge.cbi",
+                   kDefault + "[Area.002]\r\nTitle=" + std::string(10'000'000, 'T') +
+                       "\r\nLocal=Addon Scenery\\HUGE\r\n");
+    CapturingConsole console;
+    EXPECT_EQ(RunIn(simulator, {L"disable", L"Huge", L"Addon Scenery\\HUGE"}, console), 0);
+    ASSERT_FALSE(console.out.empty());
+    EXPECT_EQ(console.out.front(), L"Disabled \"" + std::wstring(99, L'T') +
+                                       L"\u2026\" (Addon Scenery\\HUGE) in Huge.cbi");
+    for (const std::wstring& line : console.out)
+        EXPECT_LT(line.size(), 200u);
 }
 
 // A console window of the program's own, as a shortcut opens it, that counts the waits.

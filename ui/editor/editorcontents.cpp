@@ -195,7 +195,7 @@ bool EditorContents::Update(const std::wstring& simulatorFolder, const FileView*
 
 std::wstring EditorContents::AreaName(std::size_t loadIndex) const {
     const LoadedArea& area = loaded_[loadIndex];
-    return area.title + L" (priority " + std::to_wstring(area.priority) + L")";
+    return CutForMessage(area.title) + L" (priority " + std::to_wstring(area.priority) + L")";
 }
 
 std::optional<std::size_t> EditorContents::Airports(std::size_t position) const {

@@ -98,6 +98,9 @@ template <typename Work> bool Guarded(const EditorSession& session, Work work) {
             FromUtf8(MayBeHeldOpen(error.Number())
                          ? HeldFileMessage(error.Doing(), error.Number(), std::string())
                          : std::string(error.what()))));
+    } catch (const IoError& error) {
+        // An error that names no file says what happened all the same, as a full disk.
+        session.Ask().ShowError(ErrorBoxText(FromUtf8(IoErrorText(error.Number()))));
     } catch (const std::exception& error) {
         session.Ask().ShowError(ErrorBoxText(FromUtf8(error.what())));
     }

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "base/fileops.h"
+#include "base/text.h"
 #include "scenery/files/areafile.h"
 #include "scenery/files/newscenery.h"
 #include "scenery/files/simulatorfiles.h"
@@ -90,8 +91,9 @@ bool AskPastMostActiveAreas(EditorSession& session) {
     std::vector<std::wstring> lines;
     for (const std::uint32_t area : view.order)
         if (view.document.IsActive(area) && !IsRequired(view.document.Section(area)))
-            lines.push_back(L"\"" + FromAnsi(view.document.Title(area)) + L"\" (" +
-                            FromAnsi(view.document.Local(area)) + L")");
+            lines.push_back(L"\"" + CutForMessage(FromAnsi(view.document.Title(area))) + L"\" (" +
+                            CutForMessage(FromAnsi(view.document.Local(area)), kShownFolderLength) +
+                            L")");
     return session.Ask().AskTooManyActive(
         view.file.name + L" has " + std::to_wstring(view.active) +
             L" active areas, more than the " + std::to_wstring(kMostActiveAreas) +

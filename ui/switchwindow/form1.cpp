@@ -22,7 +22,7 @@ void TFileListBox::SetDirectory(const std::wstring& folder) {
     const std::wstring directory = WorkingDirectory(files_);
     std::vector<std::wstring> items;
     try {
-        items = ListLibraries(files_, directory);
+        items = ListMaskedFiles(files_, directory);
     } catch (const Error&) {
         files_.SetWorkingDirectory(previous); // a folder that cannot be listed changes nothing
         throw;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "base/widetext.h"
 #include "scenery/editing/add.h"
 #include "scenery/files/libraryfile.h"
@@ -375,6 +376,34 @@ TEST_P(VerbFaults, ALibraryChangedMeanwhileIsNotWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, VerbFaults, testing::ValuesIn(kVerbRuns), RowName);
+
+// A broken file's title of megabytes, and its folder, are cut in every line that names the area, so
+// that a message stays a line; the area keeps them whole.
+TEST(EditMessages, AHugeTitleIsCutWhereALineNamesIt) {
+    const std::string title(1'000'000, 'T');
+    const std::string folder = "Addon Scenery\\" + std::string(1'000'000, 'F');
+    const std::string huge = "[Area.007]\r\nTitle=" + title + "\r\nLocal=" + folder + "\r\n";
+    MemoryFileSystem files;
+    files.AddFile(kLibraryPath, kHead + kWorld + huge);
+    files.AddFile(kConfig, kSource + huge);
+    const std::wstring cutTitle = L"\"" + std::wstring(kShownTitleLength - 1, L'T') + L"\u2026\"";
+    const std::wstring cutFolder =
+        L" (Addon Scenery\\" + std::wstring(kShownFolderLength - 15, L'F') + L"\u2026)";
+
+    const std::vector<std::wstring> lines = DescribeLibraryEdit(
+        EditAreas(files, kFolder, kLibraryPath, AreaEdit::Disable, {FromAnsi(folder)}, kNow),
+        L"Europe.cbi");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), L"Disabled " + cutTitle + cutFolder + L" in Europe.cbi");
+
+    files.AddFile(kLibraryPath, kHead + kWorld);
+    const std::vector<AddedArea> added =
+        AddAreas(files, kFolder, kLibraryPath, kConfig, {FromAnsi(folder)}, kNow);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(DescribeAddedArea(added.front(), L"Europe.cbi"),
+              L"Added " + cutTitle + cutFolder + L" to Europe.cbi as [Area.002]");
+    EXPECT_NE(files.Bytes(kLibraryPath).find("Title=" + title + "\r\n"), std::string::npos);
+}
 
 // The editor's way: read, let the player edit for minutes with the file let go, then save; each
 // save keeps the file it replaces, and a new library is written only where none is.

@@ -35,6 +35,22 @@ TEST(ListLibraries, ListsVisibleCbiFilesSortedWithoutRegardToCase) {
     EXPECT_TRUE(ListLibraries(files, L"C:\\empty").empty());
 }
 
+// Opening such a name opens the device: NUL reads as empty, CON waits for the keyboard. The
+// window's list shows what it always showed.
+TEST(ListLibraries, LeavesOutTheNamesWindowsKeepsForDevices) {
+    MemoryFileSystem files;
+    const std::vector<std::wstring> devices = {L"Aux.cbi", L"CON.cbi", L"com1.cbi", L"LPT9.CBI",
+                                               L"nul.cbi", L"Prn.cbi", L"nul .cbi", L"Con.old.cbi"};
+    const std::vector<std::wstring> libraries = {L"COM10.cbi", L"Console.cbi", L"LPT.cbi",
+                                                 L"nullmesh.cbi", L"x.nul.cbi"};
+    for (const std::vector<std::wstring>* names : {&devices, &libraries})
+        for (const std::wstring& name : *names)
+            files.AddFile(L"C:\\FS9\\" + name, "[Area.001]\r\nTitle=A\r\n");
+
+    EXPECT_EQ(ListLibraries(files, L"C:\\FS9"), libraries);
+    EXPECT_EQ(ListMaskedFiles(files, L"C:\\FS9").size(), devices.size() + libraries.size());
+}
+
 TEST(ListLibraries, AFolderThatCannotBeListedRaises) {
     MemoryFileSystem files;
     files.AddFile(L"C:\\FS9\\scenery.cfg", "");

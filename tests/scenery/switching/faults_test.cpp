@@ -211,7 +211,7 @@ TEST(RestoreFaults, WhenTheUndoFailsTooTheOldTextStaysWhereNothingDeletesIt) {
     faulty.FailCall(commitAt, kErrorDiskFull);     // the rename onto scenery.cfg
     faulty.FailCall(commitAt + 1, kErrorDiskFull); // and the rename back onto scenery.old
     EXPECT_EQ(ErrorOf([&] { RestoreSceneryConfiguration(faulty, kFolder); }),
-              "I/O error 112; scenery.old is now in " + ToUtf8(stranded));
+              IoErrorText(kErrorDiskFull) + "; scenery.old is now in " + ToUtf8(stranded));
     // As after a crash between the two renames: scenery.cfg is whole, and the text that was
     // scenery.old lives only in the stranded file.
     EXPECT_EQ(files.Bytes(kConfig), kCurrent);

@@ -16,6 +16,7 @@
 #include "scenery/switching/install.h"
 #include "scenery/switching/librarywrite.h"
 #include "scenery/switching/restore.h"
+#include "support/errorof.h"
 #include "support/faultyfilesystem.h"
 #include "support/filetimes.h"
 #include "support/memoryfilesystem.h"
@@ -201,6 +202,23 @@ TEST(History, AFailedCommandTakesItsEntriesBack) {
         history.Keep(kConfig);
     }
     EXPECT_FALSE(files.Exists(kHistory));
+}
+
+// A file where the history folder belongs is named as such by every command that reaches it: the
+// listing of history and restore N, and the keeping of a switch or an edit.
+TEST(History, AFileInThePlaceOfItsFolderIsToldAsOne) {
+    MemoryFileSystem files;
+    files.AddFile(kConfig, kWithRome);
+    files.AddFile(kHistory, "not a folder");
+    const std::string isAFile = ": C:\\FS9\\sceneryswitch history is a file; move or rename it";
+    EXPECT_EQ(ErrorOf([&] { ListHistory(files, kFolder); }),
+              "Cannot list C:\\FS9\\sceneryswitch history" + isAFile);
+    EXPECT_EQ(ErrorOf([&] {
+                  HistoryKeeping history(files, kFolder, kNow);
+                  history.Keep(kConfig);
+              }),
+              "Cannot keep C:\\FS9\\scenery.cfg in C:\\FS9\\sceneryswitch history" + isAFile);
+    EXPECT_EQ(files.Bytes(kHistory), "not a folder");
 }
 
 // The promise with the history included, each file call failing in turn: a command that fails

@@ -238,8 +238,9 @@ TEST(InstallFaults, WhenTheUndoFailsTooTheEarlierBackupStaysWhereNothingDeletesI
     files.FailCall(at + 1, kErrorDiskFull); // the undo: the earlier backup back to scenery.old
 
     EXPECT_EQ(ErrorOf([&] { InstallSceneryLibrary(files, sim.folder.Path(), sim.Library()); }),
-              sim.Filled("Cannot replace {folder}\\scenery.cfg: I/O error 112; the earlier "
-                         "scenery.old is now in {folder}\\scenery.old.1.sceneryswitch-previous"));
+              sim.Filled("Cannot replace {folder}\\scenery.cfg: I/O error 112: the disk is full; "
+                         "free some space on it, then try again; the earlier scenery.old is now "
+                         "in {folder}\\scenery.old.1.sceneryswitch-previous"));
     EXPECT_EQ(ReadFileBytes(sim.Config()), kOldConfig);
     EXPECT_EQ(ReadFileBytes(sim.folder / L"scenery.old.1.sceneryswitch-previous"), kPreviousBackup);
     // The next install keeps it too: it is no temporary file of its own.

@@ -880,6 +880,20 @@ const ErrorCase kErrorCases[] = {
      L"Cannot write C:\\FS9\\Europe.cbi: I/O error 112.",
      {L"Alps", L"World"},
      true},
+    {"ASaveThatMeetsAFullDisk",
+     [](MemoryFileSystem&, EditorOperations& operations) {
+         operations.writeLibrary = [](const std::wstring&, const std::wstring&, const std::string&,
+                                      const std::optional<LibraryStamp>&) -> LibraryStamp {
+             RaiseIoError(kErrorDiskFull);
+         };
+     },
+     [](EditorState& e) {
+         e.Remove({0});
+         e.Save();
+     },
+     L"I/O error 112: the disk is full; free some space on it, then try again.",
+     {L"Alps", L"World"},
+     true},
 };
 
 class Errors : public EditorTest, public testing::WithParamInterface<ErrorCase> {};
