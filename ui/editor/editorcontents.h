@@ -67,6 +67,10 @@ public:
     std::optional<std::size_t> Airports(std::size_t position) const;
     // What the area's contents say is wrong, in words; empty when nothing is.
     std::wstring Problem(std::size_t position) const;
+    // Whether the area's contents have a problem, as Problem words it.
+    bool HasProblem(std::size_t position) const {
+        return position < answers_.size() && !answers_[position].problems.empty();
+    }
     // The details pane's lines for the area.
     std::vector<ContentsLine> Details(std::size_t position) const;
     // The copies of every airport whose ident holds `text` (in any letter case; every airport

@@ -2,6 +2,7 @@
 
 #include "base/filesystem.h"
 #include "base/path.h"
+#include "ui/editor/editorcontents.h"
 #include "ui/editor/editorsession.h"
 #include "ui/editor/historyflow.h"
 #include "ui/editor/installflow.h"
@@ -206,5 +207,10 @@ EditorFooter EditorState::Footer() const {
     const FileView* view = session_->fileView.get();
     if (!view)
         return {};
-    return {view->document.AreaCount(), view->rows.size(), view->active, view->problemCount};
+    // As the rows show them: an area whose folder is fine may still hold damaged or clashing files.
+    std::size_t problems = view->problemCount;
+    for (std::size_t position = 0; position < view->order.size(); ++position)
+        problems += view->problems[view->order[position]] == AreaProblemKind::None &&
+                    contents_->HasProblem(position);
+    return {view->document.AreaCount(), view->rows.size(), view->active, problems};
 }

@@ -214,6 +214,11 @@ TEST_F(EditorContentsTest, AFileThatCannotBeReadIsAProblemAndTheScanGoesOn) {
     EXPECT_EQ(mail.error, L"");
     EXPECT_EQ(editor->RowProblemText(0), L"cannot read AF2_LSZH.bgl");
     EXPECT_EQ(editor->RowAirports(1), std::optional<std::size_t>(3));
+    std::size_t rowsWithProblems = 0;
+    for (std::size_t row = 0; row < editor->RowCount(); ++row)
+        rowsWithProblems += !editor->RowProblemText(row).empty();
+    EXPECT_GT(rowsWithProblems, 0u);
+    EXPECT_EQ(editor->Footer().problems, rowsWithProblems) << "the footer counts what rows show";
     EXPECT_EQ(MapLszh(), (std::pair<std::size_t, unsigned>{2, 1}));
 }
 
