@@ -47,7 +47,7 @@ const std::wstring kBackup = kFolder + L"\\scenery.old";
 const std::wstring kHistory = kFolder + L"\\sceneryswitch history";
 constexpr HistoryTime kStart = 13'360'428'202; // 2024-05-17 14:03:22
 
-constexpr std::uint32_t kSequences = 10;
+constexpr std::uint32_t kSequences = SCENERYSWITCH_SEQUENCE_COUNT; // 10, 2 when sanitized
 constexpr size_t kSteps = 400;
 
 const std::string kGeneral =
