@@ -133,6 +133,11 @@ std::vector<std::size_t> VirtualListView::SelectedRows() const {
 }
 
 void VirtualListView::SelectRows(const std::vector<std::size_t>& rows) const {
+    // Every row (rows never repeat): at once, as Ctrl+A selects them.
+    if (!rows.empty() && rows.size() == RowCount()) {
+        SelectAll();
+        return;
+    }
     // Drawn once, when the selection is whole, not row by row.
     SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
     // The rows selected now are deselected one by one: for all rows at once (-1) the list view

@@ -278,13 +278,13 @@ void EditorWindow::Command(int id) {
         break;
     }
     case kUndoButtonId:
-        Run([&] { state_.Undo(); });
-        // The rows selected may stand elsewhere now.
-        areaList_.SelectRows({});
+        // The selected areas stay selected where they stand now.
+        Run([&] { moved = state_.Undo(rows); });
+        areaList_.SelectRows(moved);
         break;
     case kRedoButtonId:
-        Run([&] { state_.Redo(); });
-        areaList_.SelectRows({});
+        Run([&] { moved = state_.Redo(rows); });
+        areaList_.SelectRows(moved);
         break;
     case kSaveButtonId:
         Run([&] { state_.Save(); });

@@ -1,5 +1,7 @@
 #include "ui/editor/editorstate.h"
 
+#include <algorithm>
+
 #include "base/filesystem.h"
 #include "base/path.h"
 #include "ui/editor/editorcontents.h"
@@ -109,12 +111,38 @@ void EditorState::AddAreas() {
     Guarded(*session_, [&] { ::AddAreas(*session_); });
 }
 
-void EditorState::Undo() {
-    Guarded(*session_, [&] { session_->Undo(); });
+namespace {
+
+// Takes `step` and returns the rows where the areas of `selected` stand after it, found by their
+// identity.
+template <typename Step>
+std::vector<std::size_t> KeepingSelection(EditorSession& session,
+                                          const std::vector<std::size_t>& selected, Step step) {
+    std::vector<std::uint32_t> marked;
+    if (const FileView* view = session.fileView.get())
+        for (const std::size_t row : selected)
+            if (row < view->rows.size())
+                marked.push_back(view->ids[view->AreaOfRow(row)]);
+    Guarded(session, step);
+    const FileView* view = session.fileView.get();
+    std::vector<std::size_t> rows;
+    if (!view || marked.empty())
+        return rows;
+    std::sort(marked.begin(), marked.end());
+    for (std::size_t row = 0; row < view->rows.size(); ++row)
+        if (std::binary_search(marked.begin(), marked.end(), view->ids[view->AreaOfRow(row)]))
+            rows.push_back(row);
+    return rows;
 }
 
-void EditorState::Redo() {
-    Guarded(*session_, [&] { session_->Redo(); });
+} // namespace
+
+std::vector<std::size_t> EditorState::Undo(const std::vector<std::size_t>& selected) {
+    return KeepingSelection(*session_, selected, [&] { session_->Undo(); });
+}
+
+std::vector<std::size_t> EditorState::Redo(const std::vector<std::size_t>& selected) {
+    return KeepingSelection(*session_, selected, [&] { session_->Redo(); });
 }
 
 bool EditorState::Save() {

@@ -293,9 +293,11 @@ public:
     // The add picker: areas of scenery.cfg or another library that this library lacks, added at
     // the top.
     void AddAreas();
-    // Takes back the last step, and makes again the last one taken back; saving keeps both.
-    void Undo();
-    void Redo();
+    // Takes back the last step, and makes again the last one taken back; saving keeps both. Each
+    // returns the rows where the areas of the `selected` rows stand afterwards, for the window to
+    // select, so that rows moved and taken back stay selected.
+    std::vector<std::size_t> Undo(const std::vector<std::size_t>& selected = {});
+    std::vector<std::size_t> Redo(const std::vector<std::size_t>& selected = {});
     // Writes the edits through the library document (Ctrl+S). When the file changed on disk since
     // it was read, asks what to do; when it is gone, says so and writes it back; when it is
     // read-only, offers Save As. True when nothing is left unsaved.

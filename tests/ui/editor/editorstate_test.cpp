@@ -466,6 +466,10 @@ TEST_F(EditorTest, MovedRowsAreReportedWhereTheyStandAfterwards) {
     EXPECT_EQ(editor->MoveDown({0, 1}), (std::vector<std::size_t>{1, 2}));
     EXPECT_EQ(editor->MoveTo({2}, 0), (std::vector<std::size_t>{0}));
     EXPECT_EQ(Titles(), (std::vector<std::wstring>{L"Alps", L"World", L"Paris"}));
+    // Undo and Redo report where the selected areas stand, so that they stay selected.
+    EXPECT_EQ(editor->Undo({0}), (std::vector<std::size_t>{2}));
+    EXPECT_EQ(editor->Redo({2}), (std::vector<std::size_t>{0}));
+    EXPECT_EQ(editor->Undo({}), (std::vector<std::size_t>{}));
 }
 
 TEST_F(EditorTest, TheViewsOtherThanLibrariesAreReadOnly) {
