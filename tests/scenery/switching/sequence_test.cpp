@@ -5,7 +5,7 @@
 // - scenery.cfg loads its areas in another order only after a command that puts a text there
 //   (install, install --force, restore, restore N), and then in the order that text gives;
 // - a command that refuses changes no file.
-// Each sequence is seeded; a failure names the seed and every step up to it, and
+// Each sequence is seeded; a failure names its seed and every step up to it, and
 // SCENERYSWITCH_SEQUENCE_SEED=N runs sequence N alone, with its steps printed as it runs;
 // SCENERYSWITCH_SEQUENCES=N searches further.
 #include <gtest/gtest.h>
@@ -108,7 +108,7 @@ class Sequence {
 public:
     Sequence(std::uint32_t seed, bool verbose) : seed_(seed), verbose_(verbose), random_(seed) {}
 
-    // Runs the steps; on the first broken promise, fails the test with the seed and the steps.
+    // Runs the steps; on the first broken promise, fails the test with its seed and steps.
     void Run(size_t steps) {
         Arrange();
         for (size_t step = 0; step < steps && failure_.empty(); ++step) {
