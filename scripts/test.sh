@@ -99,7 +99,12 @@ under_wine_of() {
 
 build_preset() {
     under_wine_of "$1"
-    cmake --preset "$1" -DSCENERYSWITCH_TEST_UNDER_WINE=$under_wine >/dev/null
+    local flags=()
+    # Of the native build's debugging information the tests need only the line tables, for their
+    # backtraces; the full information costs a third of its compile time, and GCC generates the
+    # same code either way.
+    [[ $1 == native ]] && flags+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+    cmake --preset "$1" -DSCENERYSWITCH_TEST_UNDER_WINE=$under_wine "${flags[@]}" >/dev/null
     cmake --build --preset "$1"
 }
 
