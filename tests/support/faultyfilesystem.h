@@ -95,14 +95,13 @@ public:
     }
     // Recorded without the folder, whose scratch name differs from run to run.
     SystemError ListFiles(const std::wstring& folder, std::vector<FileEntry>& files) override {
-        return Call("ListFiles", std::wstring(), [&] { return real_.ListFiles(folder, files); });
+        return Call("ListFiles", L"", [&] { return real_.ListFiles(folder, files); });
     }
     SystemError ListEntries(const std::wstring& folder, std::vector<FileEntry>& entries) override {
         return Call("ListEntries", folder, [&] { return real_.ListEntries(folder, entries); });
     }
     SystemError GetWorkingDirectory(std::wstring& folder) override {
-        return Call("GetWorkingDirectory", std::wstring(),
-                    [&] { return real_.GetWorkingDirectory(folder); });
+        return Call("GetWorkingDirectory", L"", [&] { return real_.GetWorkingDirectory(folder); });
     }
     SystemError SetWorkingDirectory(const std::wstring& folder) override {
         return Call("SetWorkingDirectory", folder,

@@ -100,7 +100,7 @@ struct SaveRun {
             return kFolder;
         };
         editor.emplace(desktop, operations, faulty);
-        editor->Open(std::wstring());
+        editor->Open(L"");
         editor->SelectFile(kEuropeIndex);
         editor->Remove({0}); // Paris
         way.prepare(files, *editor, desktop);
