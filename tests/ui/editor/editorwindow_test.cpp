@@ -334,6 +334,74 @@ TEST_F(EditorWindowTest, CtrlYAndCtrlShiftZRedoWhatUndoTookBack) {
     EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
 }
 
+// However the rows came to be selected (a click, Shift+click, Shift+Down, Ctrl+click, Ctrl+A),
+// Space works on exactly the rows shown selected.
+TEST_F(EditorWindowTest, SpaceWorksOnExactlyTheRowsShownSelected) {
+    Open();
+    SelectFile(L"Europe.cbi");
+    SetFocus(AreaList());
+    const auto offRows = [&] {
+        std::vector<int> rows;
+        for (int row = 0; row < kEuropeAreas; ++row)
+            if (!window->State().Row(std::size_t(row)).active)
+                rows.push_back(row);
+        return rows;
+    };
+    const auto shownSelected = [&] {
+        std::vector<int> rows;
+        for (int row = 0; row < kEuropeAreas; ++row)
+            if (ListView_GetItemState(AreaList(), row, LVIS_SELECTED))
+                rows.push_back(row);
+        return rows;
+    };
+    // A click on the row's title, with Ctrl or Shift held as they say.
+    const auto click = [&](int row, bool withControl, bool withShift) {
+        RECT title{};
+        ListView_GetSubItemRect(AreaList(), row, 1, LVIR_BOUNDS, &title);
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = withControl ? 0x80 : 0;
+        keys[VK_SHIFT] = withShift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        const WPARAM held = (withControl ? MK_CONTROL : 0) | (withShift ? MK_SHIFT : 0);
+        const LPARAM at = MAKELPARAM(title.left + 10, (title.top + title.bottom) / 2);
+        SendMessageW(AreaList(), WM_LBUTTONDOWN, held | MK_LBUTTON, at);
+        SendMessageW(AreaList(), WM_LBUTTONUP, held, at);
+        Pump();
+        keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    };
+    // Every area on first.
+    PressKey(AreaList(), 'A', true);
+    if (!offRows().empty())
+        PressKey(AreaList(), VK_SPACE);
+    ASSERT_EQ(offRows(), std::vector<int>{});
+
+    click(2, false, false);
+    click(4, false, true);
+    ASSERT_EQ(shownSelected(), (std::vector<int>{2, 3, 4}));
+    PressKey(AreaList(), VK_SPACE);
+    EXPECT_EQ(offRows(), (std::vector<int>{2, 3, 4})) << "Shift+click";
+
+    // As many rows as before, others: from the same first click up.
+    click(0, false, true);
+    ASSERT_EQ(shownSelected(), (std::vector<int>{0, 1, 2}));
+    PressKey(AreaList(), VK_SPACE);
+    EXPECT_EQ(offRows(), (std::vector<int>{3, 4})) << "Shift+click, as many rows";
+
+    PressKey(AreaList(), VK_DOWN, false, true);
+    ASSERT_EQ(shownSelected(), (std::vector<int>{1, 2}));
+    PressKey(AreaList(), VK_SPACE);
+    EXPECT_EQ(offRows(), (std::vector<int>{1, 2, 3, 4})) << "Shift+Down";
+
+    PressKey(AreaList(), 'A', true);
+    click(4, true, false);
+    ASSERT_EQ(shownSelected(), (std::vector<int>{0, 1, 2, 3}));
+    PressKey(AreaList(), VK_SPACE);
+    EXPECT_EQ(offRows(), (std::vector<int>{4})) << "Ctrl+A, then Ctrl+click";
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+}
+
 // Maximised and restored, every control is drawn anew where it now stands; at its least size at
 // every DPI the layout stays intact (OpensWithItsLayoutIntact).
 TEST_F(EditorWindowTest, MaximisedOrRestoredEveryControlIsDrawnAnew) {
