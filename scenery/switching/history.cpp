@@ -333,65 +333,60 @@ void PruneHistory(FileSystem& files, const std::wstring& folder) {
     // Beyond the newest kHistoryAlwaysKept of its file, an entry may go.
     std::vector<bool> candidate(entries.size(), false);
     std::map<std::wstring, size_t> seen; // per file, in upper case
-    bool any = false;
+    size_t last = 0;                     // one past the oldest candidate
     for (size_t i = 0; i < entries.size(); ++i)
-        if (++seen[FoldNameCase(FileOf(entries[i]))] > kHistoryAlwaysKept)
-            any = candidate[i] = true;
-    if (!any)
+        if (++seen[FoldNameCase(FileOf(entries[i]))] > kHistoryAlwaysKept) {
+            candidate[i] = true;
+            last = i + 1;
+        }
+    if (last == 0)
         return;
 
-    // The files of the folder that hold areas now: scenery.cfg and scenery.old as they are, a
-    // library only when it is one. Each read once, when it is first needed.
-    std::vector<std::wstring> current{SimulatorFiles(folder).Config(),
-                                      SimulatorFiles(folder).Backup()};
+    // The holders an entry may go for: the libraries, then the newer entries that stay, each read
+    // once and only while an entry still has areas none read so far holds. scenery.cfg and
+    // scenery.old hold nothing for long: the switch window replaces scenery.old and keeps no copy.
+    std::vector<std::wstring> unread;
     try {
         for (const std::wstring& name : ListLibraries(files, folder))
-            current.push_back(JoinPath(folder, name));
+            unread.push_back(JoinPath(folder, name));
     } catch (const Error&) {
     }
-    std::map<std::wstring, std::vector<std::wstring>> read;
-    const auto keysOf = [&](const std::wstring& path, bool library) -> const auto& {
-        auto found = read.find(path);
-        if (found == read.end()) {
-            std::vector<std::wstring> keys;
-            if (library) {
-                keys = LibraryKeys(files, folder, path);
-            } else {
-                try {
-                    keys = ReadEntryKeys(files, folder, path);
-                } catch (const Error&) {
-                }
-            }
-            found = read.emplace(path, std::move(keys)).first;
+    const size_t libraries = unread.size();
+    size_t nextUnread = 0;
+    std::unordered_set<std::wstring> held;
+    const auto keysOf = [&](const std::wstring& path, bool library) {
+        if (library)
+            return LibraryKeys(files, folder, path);
+        try {
+            return ReadEntryKeys(files, folder, path);
+        } catch (const Error&) {
+            return std::vector<std::wstring>{};
         }
-        return found->second;
     };
 
-    std::vector<bool> removed(entries.size(), false);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (!candidate[i])
+    for (size_t i = 0; i < last; ++i) {
+        if (!candidate[i]) {
+            unread.push_back(entries[i].path);
             continue;
+        }
         std::vector<std::wstring> own;
         try {
             own = ReadEntryKeys(files, folder, entries[i].path);
         } catch (const Error&) {
-            continue; // an entry that cannot be read stays
+            continue; // an entry that cannot be read stays, and holds nothing known
         }
-        std::unordered_set<std::wstring> unheld(own.begin(), own.end());
-        const auto take = [&](const std::vector<std::wstring>& keys) {
-            for (const std::wstring& key : keys)
+        std::unordered_set<std::wstring> unheld;
+        for (const std::wstring& key : own)
+            if (!held.contains(key))
+                unheld.insert(key);
+        for (; !unheld.empty() && nextUnread < unread.size(); ++nextUnread)
+            for (std::wstring& key : keysOf(unread[nextUnread], nextUnread < libraries)) {
                 unheld.erase(key);
-            return unheld.empty();
-        };
-        // The likeliest holders first: the current files, then the newer entries that stay.
-        bool held = unheld.empty();
-        for (size_t c = 0; c < current.size() && !held; ++c)
-            held = take(keysOf(current[c], c >= 2));
-        for (size_t n = 0; n < i && !held; ++n)
-            if (!removed[n])
-                held = take(keysOf(entries[n].path, false));
-        if (held && files.Delete(entries[i].path) == 0)
-            removed[i] = true;
+                held.insert(std::move(key));
+            }
+        if (!unheld.empty() || files.Delete(entries[i].path) != 0)
+            for (std::wstring& key : own) // it stays, and holds for the older ones
+                held.insert(std::move(key));
     }
 }
 

@@ -329,7 +329,8 @@ struct PruneCase {
     std::vector<std::string> entries; // newest first
     std::vector<size_t> removed;      // their numbers, from 1
     std::string library = kEuropeLibrary;
-    bool holdOldest = false; // another program holds the oldest entry, so it cannot be read
+    bool holdOldest = false;  // another program holds the oldest entry, so it cannot be read
+    std::string current = {}; // scenery.cfg's and scenery.old's text, when there are such files
 };
 
 const PruneCase kPruneCases[] = {
@@ -348,6 +349,13 @@ const PruneCase kPruneCases[] = {
      {},
      kEuropeLibrary + std::string("\0", 1)},
     {"AnEntryThatCannotBeReadStays", Entries({{20, kHeld}, {1, kHeld}}), {}, kEuropeLibrary, true},
+    // The switch window replaces both with no copy kept.
+    {"SceneryCfgAndSceneryOldHoldNoArea",
+     Entries({{20, kHeld}, {1, kRome}}),
+     {},
+     kEuropeLibrary,
+     false,
+     kRome},
 };
 
 class Pruning : public testing::TestWithParam<PruneCase> {};
@@ -356,6 +364,10 @@ TEST_P(Pruning, RemovesOnlyOldEntriesWhoseAreasAreHeldElsewhere) {
     const PruneCase& c = GetParam();
     MemoryFileSystem files;
     files.AddFile(kEurope, c.library);
+    if (!c.current.empty()) {
+        files.AddFile(kConfig, c.current);
+        files.AddFile(kBackup, c.current);
+    }
     std::vector<std::wstring> paths;
     for (size_t i = 0; i < c.entries.size(); ++i) {
         // Newest first: each a minute before the one above it.
@@ -401,7 +413,7 @@ TEST(History, CountsTheAreasOfEachEntryAndThoseNoLibraryHolds) {
 }
 
 // Twenty entries of each file are kept, whatever the other files' entries; beyond them an entry
-// goes when a current file, scenery.cfg included, holds its areas.
+// goes when a library holds its areas.
 TEST(History, PruningKeepsTheNewestTwentyOfEachFile) {
     MemoryFileSystem files;
     files.AddFile(kEurope, kEuropeLibrary);
