@@ -15,6 +15,7 @@
 #include "scenery/files/installed.h"
 #include "scenery/files/library.h"
 #include "scenery/files/simulatorfiles.h"
+#include "scenery/switching/historyindex.h"
 
 namespace {
 
@@ -180,6 +181,8 @@ SystemError ListEntries(FileSystem& files, const std::wstring& history,
                 temporaries->push_back(JoinPath(history, file.name));
         } else if (ReadEntryName(file.name, entry)) {
             entry.path = JoinPath(history, file.name);
+            entry.size = file.size;
+            entry.lastWrite = file.lastWrite;
             entries.push_back(std::move(entry));
         }
     }
@@ -345,49 +348,67 @@ void PruneHistory(FileSystem& files, const std::wstring& folder) {
     // The holders an entry may go for: the libraries, then the newer entries that stay, each read
     // once and only while an entry still has areas none read so far holds. scenery.cfg and
     // scenery.old hold nothing for long: the switch window replaces scenery.old and keeps no copy.
-    std::vector<std::wstring> unread;
+    // The index remembers the entries' areas from one pruning to the next.
+    HistoryIndex index(files, folder);
+    std::vector<std::wstring> libraries;
     try {
-        for (const std::wstring& name : ListLibraries(files, folder))
-            unread.push_back(JoinPath(folder, name));
+        libraries = ListLibraries(files, folder);
     } catch (const Error&) {
     }
-    const size_t libraries = unread.size();
-    size_t nextUnread = 0;
-    std::unordered_set<std::wstring> held;
-    const auto keysOf = [&](const std::wstring& path, bool library) {
-        if (library)
-            return LibraryKeys(files, folder, path);
-        try {
-            return ReadEntryKeys(files, folder, path);
-        } catch (const Error&) {
-            return std::vector<std::wstring>{};
+    std::vector<size_t> unreadEntries; // newer than the one weighed, and staying
+    size_t nextLibrary = 0;
+    size_t nextEntry = 0;
+    std::vector<bool> held; // by area number
+    const auto hold = [&](const HistoryIndex::Areas& areas) {
+        held.resize(index.Count());
+        for (const std::uint32_t area : areas)
+            held[area] = true;
+    };
+    const auto allHeld = [&](const HistoryIndex::Areas& areas) {
+        return std::all_of(areas.begin(), areas.end(),
+                           [&](std::uint32_t area) { return area < held.size() && held[area]; });
+    };
+    // Reads the next holder; false when none is left.
+    const auto readHolder = [&] {
+        HistoryIndex::Areas areas;
+        if (nextLibrary < libraries.size()) {
+            for (const std::wstring& key :
+                 LibraryKeys(files, folder, JoinPath(folder, libraries[nextLibrary++])))
+                areas.push_back(index.Number(key));
+        } else if (nextEntry < unreadEntries.size()) {
+            try {
+                areas = index.Of(entries[unreadEntries[nextEntry++]]);
+            } catch (const Error&) {
+            }
+        } else {
+            return false;
         }
+        hold(areas);
+        return true;
     };
 
-    for (size_t i = 0; i < last; ++i) {
-        if (!candidate[i]) {
-            unread.push_back(entries[i].path);
+    std::vector<HistoryEntry> staying;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i >= last || !candidate[i]) {
+            unreadEntries.push_back(i);
+            staying.push_back(entries[i]);
             continue;
         }
-        std::vector<std::wstring> own;
+        const HistoryIndex::Areas* own = nullptr;
         try {
-            own = ReadEntryKeys(files, folder, entries[i].path);
+            own = &index.Of(entries[i]);
         } catch (const Error&) {
-            continue; // an entry that cannot be read stays, and holds nothing known
+            staying.push_back(entries[i]); // an entry that cannot be read stays, and holds nothing
+            continue;
         }
-        std::unordered_set<std::wstring> unheld;
-        for (const std::wstring& key : own)
-            if (!held.contains(key))
-                unheld.insert(key);
-        for (; !unheld.empty() && nextUnread < unread.size(); ++nextUnread)
-            for (std::wstring& key : keysOf(unread[nextUnread], nextUnread < libraries)) {
-                unheld.erase(key);
-                held.insert(std::move(key));
-            }
-        if (!unheld.empty() || files.Delete(entries[i].path) != 0)
-            for (std::wstring& key : own) // it stays, and holds for the older ones
-                held.insert(std::move(key));
+        while (!allHeld(*own) && readHolder()) {
+        }
+        if (allHeld(*own) && files.Delete(entries[i].path) == 0)
+            continue;
+        hold(*own); // it stays, and holds for the older ones
+        staying.push_back(entries[i]);
     }
+    index.Save(staying);
 }
 
 HistoryKeeping::HistoryKeeping(FileSystem& files, std::wstring folder, HistoryTime now)

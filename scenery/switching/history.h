@@ -41,6 +41,9 @@ struct HistoryEntry {
     // The library the text was when it was kept: for a scenery.cfg or scenery.old entry the library
     // installed, empty for none; for a library entry the library itself.
     std::wstring library;
+    // As the folder's listing gave them.
+    std::uint64_t size = 0;
+    std::uint64_t lastWrite = 0; // a FILETIME value
     // Filled by CountHistoryAreas: the entry's areas, and how many of them no library holds now.
     size_t areas = 0;
     size_t unsavedAreas = 0;
