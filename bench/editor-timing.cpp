@@ -12,42 +12,10 @@
 
 #include "base/filesystem.h"
 #include "base/widetext.h"
+#include "silentdesktop.h"
 #include "ui/editor/editorstate.h"
 
 namespace {
-
-// Prints what a dialog would show; answers as a player in a hurry would.
-class ConsoleDesktop : public EditorDesktop {
-public:
-    std::optional<std::wstring> SelectDirectory(const std::wstring&) override { return {}; }
-    void ShowError(const std::wstring& text) override {
-        std::fprintf(stderr, "editor-timing: %s\n", ToUtf8(text).c_str());
-    }
-    UnsavedEditsAnswer AskUnsavedEdits(const std::wstring&) override {
-        return UnsavedEditsAnswer::DontSave;
-    }
-    bool Confirm(const std::wstring&) override { return false; }
-    ChangedOnDiskAnswer AskChangedOnDisk(const std::wstring&) override {
-        return ChangedOnDiskAnswer::Keep;
-    }
-    bool AskSwitchAnyway(const std::wstring&) override { return false; }
-    bool AskTooManyActive(const std::wstring&, const std::vector<std::wstring>&) override {
-        return false;
-    }
-    GuardAnswer AskGuard(const std::wstring&, const std::vector<std::wstring>&, GuardFor) override {
-        return GuardAnswer::Cancel;
-    }
-    LayerOrderAnswer AskLayerOrder(const std::wstring&) override {
-        return LayerOrderAnswer::Cancel;
-    }
-    std::optional<std::wstring> AskLibraryName(const std::wstring&) override { return {}; }
-    bool AskReplace(const std::wstring&) override { return false; }
-    std::optional<std::size_t> PickLibrary(const std::vector<std::wstring>&) override { return {}; }
-    std::optional<AreaPickerChoice> PickAreas(const AreaPickerRequest&) override { return {}; }
-    std::optional<std::size_t> PickHistoryEntry(const std::vector<EditorHistoryEntry>&) override {
-        return {};
-    }
-};
 
 std::string Library(int areas, int first) {
     std::string text = "[General]\r\nTitle=FS9 World Scenery\r\nClean_on_Exit=TRUE\r\n\r\n";
@@ -88,7 +56,7 @@ int wmain(int argc, wchar_t** argv) {
     std::ofstream(folder / "scenery.cfg", std::ios::binary) << Library(2000, 0);
     std::ofstream(folder / "Zbig.cbi", std::ios::binary) << Library(bigAreas, 0);
 
-    ConsoleDesktop desktop;
+    SilentDesktop desktop("editor-timing");
     EditorOperations operations = FileEditorOperations(SystemFileSystem());
     EditorState editor(desktop, operations, SystemFileSystem());
     const std::size_t big = 51; // scenery.cfg, Set00..Set49, Zbig

@@ -21,52 +21,12 @@
 
 #include "base/filesystem.h"
 #include "base/widetext.h"
+#include "silentdesktop.h"
 #include "ui/editor/editorwindow.h"
 
 namespace {
 
 constexpr int kRuns = 5;
-
-// Asks nothing of anyone: every question is cancelled, every error printed.
-class SilentDesktop : public EditorDesktop {
-public:
-    std::optional<std::wstring> SelectDirectory(const std::wstring&) override {
-        return std::nullopt;
-    }
-    void ShowError(const std::wstring& text) override {
-        std::fprintf(stderr, "editor-window-timing: %s\n", ToUtf8(text).c_str());
-    }
-    UnsavedEditsAnswer AskUnsavedEdits(const std::wstring&) override {
-        return UnsavedEditsAnswer::DontSave;
-    }
-    bool Confirm(const std::wstring&) override { return false; }
-    ChangedOnDiskAnswer AskChangedOnDisk(const std::wstring&) override {
-        return ChangedOnDiskAnswer::Keep;
-    }
-    bool AskSwitchAnyway(const std::wstring&) override { return false; }
-    bool AskTooManyActive(const std::wstring&, const std::vector<std::wstring>&) override {
-        return false;
-    }
-    GuardAnswer AskGuard(const std::wstring&, const std::vector<std::wstring>&, GuardFor) override {
-        return GuardAnswer::Cancel;
-    }
-    LayerOrderAnswer AskLayerOrder(const std::wstring&) override {
-        return LayerOrderAnswer::Cancel;
-    }
-    std::optional<std::wstring> AskLibraryName(const std::wstring&) override {
-        return std::nullopt;
-    }
-    bool AskReplace(const std::wstring&) override { return false; }
-    std::optional<std::size_t> PickLibrary(const std::vector<std::wstring>&) override {
-        return std::nullopt;
-    }
-    std::optional<AreaPickerChoice> PickAreas(const AreaPickerRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::size_t> PickHistoryEntry(const std::vector<EditorHistoryEntry>&) override {
-        return std::nullopt;
-    }
-};
 
 double Now() {
     LARGE_INTEGER frequency, counter;
@@ -354,7 +314,7 @@ int wmain(int argc, wchar_t** argv) {
     INITCOMMONCONTROLSEX controls{sizeof controls,
                                   ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-    SilentDesktop desktop;
+    SilentDesktop desktop("editor-window-timing");
     TimeFolder(desktop, argv[1]);
     if (argc > 2)
         TimeBigLibrary(desktop, argv[2]);

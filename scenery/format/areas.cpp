@@ -26,20 +26,6 @@ bool SameKey(std::string_view key, std::string_view lowerName) {
                       });
 }
 
-// The N of "[Area.N]"; 0 for a header of another shape, such as "[AreaX]".
-std::uint64_t HeaderNumber(std::string_view header) {
-    if (header.size() < kHeadSize + 2 || header[kHeadSize] != '.')
-        return 0;
-    std::uint64_t number = 0;
-    for (std::size_t i = kHeadSize + 1; i < header.size() && header[i] >= '0' && header[i] <= '9';
-         ++i) {
-        if (number > 100'000'000'000ull)
-            return 0; // no real library gets here; such a number says nothing
-        number = number * 10 + std::uint64_t(header[i] - '0');
-    }
-    return number;
-}
-
 } // namespace
 
 // Passes the input on to the line reader and notes, from the bytes as they go by, what the file
@@ -177,7 +163,7 @@ bool AreaReader::Next(SceneryArea& area) {
     area.layerText.clear();
     area.position = ++facts_.areas;
     area.firstLine = area.lastLine = lineNumber_;
-    facts_.highestNumber = std::max(facts_.highestNumber, HeaderNumber(line_));
+    facts_.highestNumber = std::max(facts_.highestNumber, AreaHeaderNumber(line_));
     while (NextLine()) {
         if (!line_.empty() && line_.front() == '[') {
             linePending_ = true;
@@ -313,4 +299,23 @@ std::wstring AreaKeys::FolderKey(std::wstring folder) {
             break;
         }
     return FoldNameCase(folder);
+}
+
+std::uint64_t AreaHeaderNumber(std::string_view header) {
+    if (header.size() < kHeadSize + 2 || header[kHeadSize] != '.')
+        return 0;
+    std::size_t end = kHeadSize + 1;
+    while (end < header.size() && header[end] >= '0' && header[end] <= '9')
+        ++end;
+    return AreaNumberOf(header.substr(kHeadSize + 1, end - kHeadSize - 1));
+}
+
+std::uint64_t AreaNumberOf(std::string_view digits) {
+    std::uint64_t number = 0;
+    for (const char c : digits) {
+        if (number > 100'000'000'000ull)
+            return 0; // no real library gets here; such a number says nothing
+        number = number * 10 + std::uint64_t(c - '0');
+    }
+    return number;
 }

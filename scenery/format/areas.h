@@ -94,6 +94,12 @@ std::wstring DescribeNonLibrary(const LibraryFacts& facts, std::wstring_view nam
 // an empty file and one without an area.
 std::wstring DescribeUnsafeText(const LibraryFacts& facts, std::wstring_view name);
 
+// The N of "[Area.N]" as the area reader reads it: 0 for a header of another shape, such as
+// "[AreaX]", and for a number too large to mean anything.
+std::uint64_t AreaHeaderNumber(std::string_view header);
+// The same, of the digits after "[Area." alone.
+std::uint64_t AreaNumberOf(std::string_view digits);
+
 // A Layer= value as a number: a sign and digits, anything after them ignored; none without a
 // digit.
 std::optional<std::int64_t> ParseLayer(std::string_view value);

@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "base/widetext.h"
+#include "scenery/format/areas.h"
 #include "scenery/format/layers.h"
 #include "scenery/format/linerule.h"
 #include "scenery/format/renumber.h"
@@ -50,17 +51,6 @@ std::string WithoutCr(std::string_view text) {
         if (c != '\r')
             kept += c;
     return kept;
-}
-
-// The N of "[Area.N]" as the area reader reads it; 0 for a header of another shape.
-std::uint64_t HeaderNumberOf(std::string_view digits) {
-    std::uint64_t number = 0;
-    for (const char c : digits) {
-        if (number > 100'000'000'000ull)
-            return 0; // no real library gets here; such a number says nothing
-        number = number * 10 + std::uint64_t(c - '0');
-    }
-    return number;
 }
 
 // One line of the text: where its bytes stand without the line end, and where the next begins.
@@ -215,8 +205,8 @@ std::optional<std::int64_t> LibraryDocument::Layer(std::size_t area) const {
 
 std::uint64_t LibraryDocument::Number(std::size_t area) const {
     const std::string_view digits = Value(areas_[area].number);
-    return digits.find('\r') == std::string_view::npos ? HeaderNumberOf(digits)
-                                                       : HeaderNumberOf(WithoutCr(digits));
+    return digits.find('\r') == std::string_view::npos ? AreaNumberOf(digits)
+                                                       : AreaNumberOf(WithoutCr(digits));
 }
 
 void LibraryDocument::Splice(std::size_t offset, std::size_t size, std::string_view text,

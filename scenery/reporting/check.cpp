@@ -84,16 +84,6 @@ private:
     std::unordered_map<std::wstring, Listing> listings_; // by the parent folder's identity
 };
 
-// The N of "[Area.N]"; 0 for a header of another shape.
-std::uint64_t HeaderNumber(std::string_view header) {
-    std::uint64_t number = 0;
-    if (header.size() > 6 && header[5] == '.')
-        for (std::size_t i = 6; i < header.size() && header[i] >= '0' && header[i] <= '9'; ++i)
-            if (number < 1'000'000'000'000ull)
-                number = number * 10 + std::uint64_t(header[i] - '0');
-    return number;
-}
-
 class Checker {
 public:
     Checker(FileSystem& files, const std::wstring& simulatorFolder, bool loadsByLayer)
@@ -138,7 +128,7 @@ private:
 
     // What leaves the area's place in FS9's order uncertain.
     void CheckLoadingOrder(const SceneryArea& area) {
-        if (const std::uint64_t number = HeaderNumber(area.header); number != 0) {
+        if (const std::uint64_t number = AreaHeaderNumber(area.header); number != 0) {
             const auto [first, isNew] = headers_.try_emplace(number, area.header);
             if (!isNew)
                 Report(area, AreaProblem::Kind::SameHeader, first->second);

@@ -15,6 +15,7 @@
 #include "scenery/files/installed.h"
 #include "scenery/files/library.h"
 #include "scenery/files/simulatorfiles.h"
+#include "scenery/switching/historyindex.h"
 
 namespace {
 
@@ -180,6 +181,8 @@ SystemError ListEntries(FileSystem& files, const std::wstring& history,
                 temporaries->push_back(JoinPath(history, file.name));
         } else if (ReadEntryName(file.name, entry)) {
             entry.path = JoinPath(history, file.name);
+            entry.size = file.size;
+            entry.lastWrite = file.lastWrite;
             entries.push_back(std::move(entry));
         }
     }
@@ -333,66 +336,79 @@ void PruneHistory(FileSystem& files, const std::wstring& folder) {
     // Beyond the newest kHistoryAlwaysKept of its file, an entry may go.
     std::vector<bool> candidate(entries.size(), false);
     std::map<std::wstring, size_t> seen; // per file, in upper case
-    bool any = false;
+    size_t last = 0;                     // one past the oldest candidate
     for (size_t i = 0; i < entries.size(); ++i)
-        if (++seen[FoldNameCase(FileOf(entries[i]))] > kHistoryAlwaysKept)
-            any = candidate[i] = true;
-    if (!any)
+        if (++seen[FoldNameCase(FileOf(entries[i]))] > kHistoryAlwaysKept) {
+            candidate[i] = true;
+            last = i + 1;
+        }
+    if (last == 0)
         return;
 
-    // The files of the folder that hold areas now: scenery.cfg and scenery.old as they are, a
-    // library only when it is one. Each read once, when it is first needed.
-    std::vector<std::wstring> current{SimulatorFiles(folder).Config(),
-                                      SimulatorFiles(folder).Backup()};
+    // The holders an entry may go for: the libraries, then the newer entries that stay, each read
+    // once and only while an entry still has areas none read so far holds. scenery.cfg and
+    // scenery.old hold nothing for long: the switch window replaces scenery.old and keeps no copy.
+    // The index remembers the entries' areas from one pruning to the next.
+    HistoryIndex index(files, folder);
+    std::vector<std::wstring> libraries;
     try {
-        for (const std::wstring& name : ListLibraries(files, folder))
-            current.push_back(JoinPath(folder, name));
+        libraries = ListLibraries(files, folder);
     } catch (const Error&) {
     }
-    std::map<std::wstring, std::vector<std::wstring>> read;
-    const auto keysOf = [&](const std::wstring& path, bool library) -> const auto& {
-        auto found = read.find(path);
-        if (found == read.end()) {
-            std::vector<std::wstring> keys;
-            if (library) {
-                keys = LibraryKeys(files, folder, path);
-            } else {
-                try {
-                    keys = ReadEntryKeys(files, folder, path);
-                } catch (const Error&) {
-                }
+    std::vector<size_t> unreadEntries; // newer than the one weighed, and staying
+    size_t nextLibrary = 0;
+    size_t nextEntry = 0;
+    std::vector<bool> held; // by area number
+    const auto hold = [&](const HistoryIndex::Areas& areas) {
+        held.resize(index.Count());
+        for (const std::uint32_t area : areas)
+            held[area] = true;
+    };
+    const auto allHeld = [&](const HistoryIndex::Areas& areas) {
+        return std::all_of(areas.begin(), areas.end(),
+                           [&](std::uint32_t area) { return area < held.size() && held[area]; });
+    };
+    // Reads the next holder; false when none is left.
+    const auto readHolder = [&] {
+        HistoryIndex::Areas areas;
+        if (nextLibrary < libraries.size()) {
+            for (const std::wstring& key :
+                 LibraryKeys(files, folder, JoinPath(folder, libraries[nextLibrary++])))
+                areas.push_back(index.Number(key));
+        } else if (nextEntry < unreadEntries.size()) {
+            try {
+                areas = index.Of(entries[unreadEntries[nextEntry++]]);
+            } catch (const Error&) {
             }
-            found = read.emplace(path, std::move(keys)).first;
+        } else {
+            return false;
         }
-        return found->second;
+        hold(areas);
+        return true;
     };
 
-    std::vector<bool> removed(entries.size(), false);
+    std::vector<HistoryEntry> staying;
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (!candidate[i])
+        if (i >= last || !candidate[i]) {
+            unreadEntries.push_back(i);
+            staying.push_back(entries[i]);
             continue;
-        std::vector<std::wstring> own;
-        try {
-            own = ReadEntryKeys(files, folder, entries[i].path);
-        } catch (const Error&) {
-            continue; // an entry that cannot be read stays
         }
-        std::unordered_set<std::wstring> unheld(own.begin(), own.end());
-        const auto take = [&](const std::vector<std::wstring>& keys) {
-            for (const std::wstring& key : keys)
-                unheld.erase(key);
-            return unheld.empty();
-        };
-        // The likeliest holders first: the current files, then the newer entries that stay.
-        bool held = unheld.empty();
-        for (size_t c = 0; c < current.size() && !held; ++c)
-            held = take(keysOf(current[c], c >= 2));
-        for (size_t n = 0; n < i && !held; ++n)
-            if (!removed[n])
-                held = take(keysOf(entries[n].path, false));
-        if (held && files.Delete(entries[i].path) == 0)
-            removed[i] = true;
+        const HistoryIndex::Areas* own = nullptr;
+        try {
+            own = &index.Of(entries[i]);
+        } catch (const Error&) {
+            staying.push_back(entries[i]); // an entry that cannot be read stays, and holds nothing
+            continue;
+        }
+        while (!allHeld(*own) && readHolder()) {
+        }
+        if (allHeld(*own) && files.Delete(entries[i].path) == 0)
+            continue;
+        hold(*own); // it stays, and holds for the older ones
+        staying.push_back(entries[i]);
     }
+    index.Save(staying);
 }
 
 HistoryKeeping::HistoryKeeping(FileSystem& files, std::wstring folder, HistoryTime now)

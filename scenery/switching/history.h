@@ -41,6 +41,9 @@ struct HistoryEntry {
     // The library the text was when it was kept: for a scenery.cfg or scenery.old entry the library
     // installed, empty for none; for a library entry the library itself.
     std::wstring library;
+    // As the folder's listing gave them.
+    std::uint64_t size = 0;
+    std::uint64_t lastWrite = 0; // a FILETIME value
     // Filled by CountHistoryAreas: the entry's areas, and how many of them no library holds now.
     size_t areas = 0;
     size_t unsavedAreas = 0;
@@ -82,11 +85,11 @@ std::wstring DescribeUnsavedAreas(const HistoryEntry& entry);
 size_t CountAreasNoLibraryHolds(FileSystem& files, const std::wstring& folder,
                                 const std::wstring& path);
 
-// Removes entries beyond the newest kHistoryAlwaysKept of their file whose every area a current
-// file of the folder (scenery.cfg, scenery.old, a library) or a newer entry that stays holds too,
-// so that no area leaves the history while it is nowhere else. Only those entries and what it
-// takes to find their areas are read. An entry that cannot be read stays; a failure removes
-// nothing more and is no error.
+// Removes entries beyond the newest kHistoryAlwaysKept of their file whose every area a library of
+// the folder or a newer entry that stays holds too, so that no area leaves the history while it is
+// nowhere a command keeps it. scenery.cfg and scenery.old do not count: the switch window replaces
+// both without keeping them. Each file is read at most once, and only while a removable entry may
+// need it. An entry that cannot be read stays; a failure removes nothing more and is no error.
 void PruneHistory(FileSystem& files, const std::wstring& folder);
 
 // The keeping of the files one command replaces or drops. Keep writes each as the newest entry

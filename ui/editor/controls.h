@@ -47,6 +47,9 @@ public:
 
 // A report-style list view in owner-data mode: it holds no rows, it asks its parent for each
 // visible row (LVN_GETDISPINFO) and knows only how many there are and which are selected.
+// Reading a scattered selection from the list costs a message per selected row (slow under Wine:
+// 10,000 rows take 0.3 s), so the wrapper keeps its own copy of the selection from the list's
+// notices, checked against the list before it is trusted.
 class VirtualListView : public Control {
 public:
     struct Column {
@@ -75,6 +78,19 @@ public:
     void RepaintRows() const;
     // The insertion mark above `row`, below the last row for RowCount(), none for -1.
     void SetInsertMark(int row) const;
+    // Follows a change of the rows' states the list notified its parent of (LVN_ITEMCHANGED,
+    // LVN_ODSTATECHANGED).
+    void TakeStateChange(const NMHDR& notice);
+
+private:
+    // The tracked selection: the rows the notices said are selected. A guess: a list may change
+    // its selection without a notice (older Wine selects a range with Shift so).
+    void TrackAll(bool selected) const;
+    void TrackRange(std::size_t first, std::size_t last, bool selected) const;
+    // A cache of what the list holds, so kept in const reads too.
+    mutable std::vector<char> tracked_;
+    mutable std::size_t trackedCount_ = 0;
+    mutable bool trackedKnown_ = false;
 };
 
 // The status bar at the window's foot, in parts of fixed widths (the last one fills the rest).

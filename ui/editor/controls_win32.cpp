@@ -93,9 +93,14 @@ void VirtualListView::SetColumnWidths(const std::vector<int>& widths) const {
 
 void VirtualListView::SetRowCount(std::size_t count) const {
     // The same count again would still cost the list view a pass over its selection.
-    if (count != RowCount())
+    if (count != RowCount()) {
         SendMessageW(window_, LVM_SETITEMCOUNT, WPARAM(count),
                      LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
+        // The rows past the end go; those before it keep their state.
+        if (count < tracked_.size())
+            TrackRange(count, tracked_.size() - 1, false);
+        tracked_.resize(count);
+    }
     RepaintRows();
 }
 
@@ -104,6 +109,9 @@ void VirtualListView::ResetRows(std::size_t count) const {
     // every row.
     SendMessageW(window_, LVM_SETITEMCOUNT, 0, 0);
     SendMessageW(window_, LVM_SETITEMCOUNT, WPARAM(count), 0);
+    tracked_.assign(count, 0);
+    trackedCount_ = 0;
+    trackedKnown_ = true;
 }
 
 std::size_t VirtualListView::RowCount() const {
@@ -111,31 +119,90 @@ std::size_t VirtualListView::RowCount() const {
 }
 
 std::vector<std::size_t> VirtualListView::SelectedRows() const {
+    const std::size_t count = RowCount();
+    const std::size_t selected = std::size_t(ListView_GetSelectedCount(window_));
     // Every row, as after Ctrl+A, without asking the list view for each.
-    if (const std::size_t count = RowCount();
-        count > 0 && std::size_t(ListView_GetSelectedCount(window_)) == count) {
+    if (count > 0 && selected == count) {
         std::vector<std::size_t> all(count);
         for (std::size_t row = 0; row < count; ++row)
             all[row] = row;
+        TrackAll(true);
         return all;
     }
-    // Up to the last selected row: asking past it would visit every row below it.
-    const std::size_t selected = std::size_t(ListView_GetSelectedCount(window_));
     std::vector<std::size_t> rows;
     rows.reserve(selected);
+    // The tracked rows, when the list has as many selected, and the first and the last of them.
+    // A change the list made without a notice shows so: one range selected silently in place of
+    // the selection has as many rows as the tracked ones only when it runs from the first of them
+    // to the last, and then it is they. Asking for each row would cost a message per row.
+    if (trackedKnown_ && tracked_.size() == count && trackedCount_ == selected) {
+        for (std::size_t row = 0; row < count && rows.size() < selected; ++row)
+            if (tracked_[row])
+                rows.push_back(row);
+        const auto isSelected = [this](std::size_t row) {
+            return (ListView_GetItemState(window_, int(row), LVIS_SELECTED) & LVIS_SELECTED) != 0;
+        };
+        if (rows.empty() || (isSelected(rows.front()) && isSelected(rows.back())))
+            return rows;
+        rows.clear();
+    }
+    // Up to the last selected row: asking past it would visit every row below it.
     for (int row = -1; rows.size() < selected;) {
         row = ListView_GetNextItem(window_, row, LVNI_SELECTED);
         if (row < 0)
             break;
         rows.push_back(std::size_t(row));
     }
+    // What the list holds, tracked from here on.
+    tracked_.assign(count, 0);
+    for (const std::size_t row : rows)
+        tracked_[row] = 1;
+    trackedCount_ = rows.size();
+    trackedKnown_ = true;
     return rows;
 }
 
+void VirtualListView::TakeStateChange(const NMHDR& notice) {
+    if (notice.code == LVN_ITEMCHANGED) {
+        const auto& change = reinterpret_cast<const NMLISTVIEW&>(notice);
+        if (!(change.uChanged & LVIF_STATE) ||
+            !((change.uNewState ^ change.uOldState) & LVIS_SELECTED))
+            return;
+        const bool selected = change.uNewState & LVIS_SELECTED;
+        // -1: every row.
+        if (change.iItem < 0)
+            TrackAll(selected);
+        else if (std::size_t(change.iItem) < tracked_.size())
+            TrackRange(std::size_t(change.iItem), std::size_t(change.iItem), selected);
+    } else if (notice.code == LVN_ODSTATECHANGED) {
+        const auto& change = reinterpret_cast<const NMLVODSTATECHANGE&>(notice);
+        if (!((change.uNewState ^ change.uOldState) & LVIS_SELECTED) || change.iFrom < 0 ||
+            change.iTo < change.iFrom || std::size_t(change.iTo) >= tracked_.size())
+            return;
+        TrackRange(std::size_t(change.iFrom), std::size_t(change.iTo),
+                   change.uNewState & LVIS_SELECTED);
+    }
+}
+
+void VirtualListView::TrackAll(bool selected) const {
+    tracked_.assign(RowCount(), selected);
+    trackedCount_ = selected ? tracked_.size() : 0;
+    trackedKnown_ = true;
+}
+
+void VirtualListView::TrackRange(std::size_t first, std::size_t last, bool selected) const {
+    for (std::size_t row = first; row <= last; ++row) {
+        trackedCount_ += std::size_t(selected) - std::size_t(tracked_[row] != 0);
+        tracked_[row] = selected;
+    }
+}
+
 void VirtualListView::SelectRows(const std::vector<std::size_t>& rows) const {
-    // Every row (rows never repeat): at once, as Ctrl+A selects them.
+    // Every row (rows never repeat): at once, as Ctrl+A selects them, unless they are already;
+    // the list would visit every row again.
     if (!rows.empty() && rows.size() == RowCount()) {
-        SelectAll();
+        if (std::size_t(ListView_GetSelectedCount(window_)) != rows.size())
+            SelectAll();
         return;
     }
     // Drawn once, when the selection is whole, not row by row.
@@ -145,9 +212,8 @@ void VirtualListView::SelectRows(const std::vector<std::size_t>& rows) const {
     if (ListView_GetSelectedCount(window_) > kManySelected) {
         ResetRows(RowCount());
     } else {
-        for (int row = ListView_GetNextItem(window_, -1, LVNI_SELECTED); row >= 0;
-             row = ListView_GetNextItem(window_, row, LVNI_SELECTED))
-            ListView_SetItemState(window_, row, 0, LVIS_SELECTED);
+        for (const std::size_t row : SelectedRows())
+            ListView_SetItemState(window_, int(row), 0, LVIS_SELECTED);
     }
     if (const int focused = FocusedRow(); focused >= 0)
         ListView_SetItemState(window_, focused, 0, LVIS_FOCUSED);

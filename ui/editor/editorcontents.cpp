@@ -46,9 +46,15 @@ std::wstring Upper(std::wstring text) {
     return text;
 }
 
-bool SameArea(const LoadedArea& a, const LoadedArea& b) {
-    return a.active == b.active && a.priority == b.priority && a.contents == b.contents &&
-           a.folder == b.folder && a.title == b.title;
+// Whether `ansi` reads as `wide`: compared as they are while they are ASCII, the usual case.
+bool Reads(std::string_view ansi, const std::wstring& wide) {
+    for (std::size_t i = 0; i < ansi.size(); ++i) {
+        if (static_cast<unsigned char>(ansi[i]) >= 0x80)
+            return FromAnsi(ansi) == wide;
+        if (i >= wide.size() || wide[i] != wchar_t(ansi[i]))
+            return false;
+    }
+    return ansi.size() == wide.size();
 }
 
 } // namespace
@@ -96,43 +102,91 @@ const AreaContents* EditorContents::ContentsOf(const std::wstring& key) const {
     return found == known_.end() ? nullptr : found->second.get();
 }
 
+bool EditorContents::Relist(const std::wstring& simulatorFolder, const FileView* view,
+                            bool contentsHold) {
+    const std::size_t count = view ? view->order.size() : 0;
+    // The entries listed before, by identity: first[id] the first of them, next[j] the one after
+    // entry j. An edit mostly moves areas, or switches them: their words are taken over, not
+    // converted again.
+    constexpr std::uint32_t kNone = ~std::uint32_t(0);
+    std::uint32_t idLimit = 0;
+    for (const std::uint32_t id : loadedIds_)
+        idLimit = std::max(idLimit, id + 1);
+    if (view)
+        for (const std::uint32_t id : view->ids)
+            idLimit = std::max(idLimit, id + 1);
+    std::vector<std::uint32_t> first(idLimit, kNone), next(loaded_.size(), kNone);
+    for (std::size_t j = loaded_.size(); j-- > 0;) {
+        next[j] = first[loadedIds_[j]];
+        first[loadedIds_[j]] = std::uint32_t(j);
+    }
+    // Where each earlier entry's words went, so that the new list is compared with the old one.
+    std::vector<std::uint32_t> takenBy(loaded_.size(), kNone);
+
+    std::vector<LoadedArea> loaded(count);
+    std::vector<std::shared_ptr<const AreaContents>> held(count);
+    std::vector<std::uint32_t> ids(count);
+    std::optional<AreaKeys> keys;
+    const auto find = [&](const std::wstring& folder) -> std::shared_ptr<const AreaContents> {
+        if (folder.empty())
+            return nullptr;
+        if (!keys)
+            keys.emplace(simulatorFolder);
+        const auto found = known_.find(AreaKeys::FolderKey(keys->FolderOf(folder)));
+        return found == known_.end() ? nullptr : found->second;
+    };
+    bool same = count == loaded_.size();
+    // FS9 loads the bottom of the list first.
+    for (std::size_t index = 0; index < count; ++index) {
+        const std::size_t position = count - 1 - index;
+        const std::uint32_t area = view->order[position];
+        const std::string_view title = view->document.Title(area);
+        const std::string_view local = view->document.Local(area);
+        LoadedArea& entry = loaded[index];
+        entry.priority = int(position + 1);
+        entry.active = view->document.IsActive(area);
+        ids[index] = view->ids[area];
+        const std::uint32_t from = first[ids[index]];
+        if (from != kNone && Reads(title, loaded_[from].title) &&
+            Reads(local, loaded_[from].folder)) {
+            first[ids[index]] = next[from];
+            takenBy[from] = std::uint32_t(index);
+            entry.title = std::move(loaded_[from].title);
+            entry.folder = std::move(loaded_[from].folder);
+            held[index] = contentsHold ? std::move(held_[from]) : find(entry.folder);
+        } else {
+            entry.title = FromAnsi(title);
+            entry.folder = FromAnsi(local);
+            held[index] = find(entry.folder);
+        }
+        entry.contents = held[index].get();
+        if (same) {
+            // The earlier entry here: its words where they were taken to, if they were.
+            const LoadedArea& before = loaded_[index];
+            const LoadedArea& words = takenBy[index] == kNone ? before : loaded[takenBy[index]];
+            same = entry.active == before.active && entry.priority == before.priority &&
+                   entry.contents == before.contents && entry.title == words.title &&
+                   entry.folder == words.folder;
+        }
+    }
+    loaded_ = std::move(loaded);
+    held_ = std::move(held);
+    loadedIds_ = std::move(ids);
+    return same;
+}
+
 bool EditorContents::Update(const std::wstring& simulatorFolder, const FileView* view) {
     const std::uint64_t arrangement = view ? view->arrangement : 0;
     if (answered_ == revision_ && arrangement == answeredArrangement_ &&
         simulatorFolder == answeredFolder_)
         return false;
+    // The contents each area was given still hold while none came or went and the folder stayed.
+    const bool contentsHold = answered_ == revision_ && simulatorFolder == answeredFolder_;
     answeredArrangement_ = arrangement;
     answeredFolder_ = simulatorFolder;
-    std::vector<LoadedArea> loaded;
-    std::vector<std::shared_ptr<const AreaContents>> held;
-    if (view) {
-        const AreaKeys keys(simulatorFolder);
-        const std::size_t count = view->order.size();
-        loaded.reserve(count);
-        held.reserve(count);
-        // FS9 loads the bottom of the list first.
-        for (std::size_t position = count; position-- > 0;) {
-            const std::uint32_t area = view->order[position];
-            LoadedArea entry{FromAnsi(view->document.Title(area)),
-                             FromAnsi(view->document.Local(area)), int(position + 1),
-                             view->document.IsActive(area), nullptr};
-            std::shared_ptr<const AreaContents> contents;
-            if (!entry.folder.empty()) {
-                const auto found = known_.find(AreaKeys::FolderKey(keys.FolderOf(entry.folder)));
-                if (found != known_.end())
-                    contents = found->second;
-            }
-            entry.contents = contents.get();
-            loaded.push_back(std::move(entry));
-            held.push_back(std::move(contents));
-        }
-    }
-    if (answered_ == revision_ && loaded.size() == loaded_.size() &&
-        std::equal(loaded.begin(), loaded.end(), loaded_.begin(), SameArea))
+    if (Relist(simulatorFolder, view, contentsHold) && answered_ == revision_)
         return false;
     answered_ = revision_;
-    loaded_ = std::move(loaded);
-    held_ = std::move(held);
     airports_ = FindAirportCopies(loaded_);
 
     // Each area's answers, by list position.

@@ -85,6 +85,9 @@ private:
         std::vector<std::wstring> problems;
     };
     const AreaContents* ContentsOf(const std::wstring& key) const;
+    // Lists `view`'s areas in loaded_, taking over the words (and, while `contentsHold`, the
+    // contents) of the entries listed before; true when the list is the same as before.
+    bool Relist(const std::wstring& simulatorFolder, const FileView* view, bool contentsHold);
     std::size_t PositionOf(std::size_t loadIndex) const { return loaded_.size() - 1 - loadIndex; }
     std::wstring AreaName(std::size_t loadIndex) const;
 
@@ -100,6 +103,7 @@ private:
     // The answers, worked out for these areas in load order.
     std::vector<LoadedArea> loaded_;
     std::vector<std::shared_ptr<const AreaContents>> held_; // keeps loaded_'s contents alive
+    std::vector<std::uint32_t> loadedIds_; // loaded_'s identities, as FileView::ids gives them
     std::vector<AirportCopies> airports_;
     std::vector<Answer> answers_; // by list position
 };

@@ -402,6 +402,7 @@ LRESULT EditorWindow::HandleNotify(const NMHDR& header) {
     switch (header.code) {
     case LVN_ITEMCHANGED:
     case LVN_ODSTATECHANGED:
+        areaList_.TakeStateChange(header);
         // Once for a whole change of the selection, which notifies row by row: the map and the
         // details pane follow it.
         if (!mapSelectionPosted_)

@@ -133,7 +133,12 @@ EditorOperations FileEditorOperations(FileSystem& files, std::function<std::uint
         if (!evenWhileNewSceneryWaits)
             RefuseWhileNewSceneryWaits(files, folder);
         const SimulatorFiles simulator(folder);
-        NamingHolder(holding, {simulator.Config(), simulator.Backup()}, [&] {
+        // A library's entry replaces that library; any other, scenery.cfg and scenery.old.
+        std::vector<std::wstring> replaced{simulator.Config(), simulator.Backup()};
+        if (const std::vector<HistoryEntry> entries = ListHistory(files, folder);
+            entry < entries.size() && entries[entry].IsLibrary())
+            replaced = {simulator.File(entries[entry].file)};
+        NamingHolder(holding, replaced, [&] {
             HistoryKeeping history(files, folder, historyNow());
             RestoreHistoryEntry(files, folder, entry + 1, dropUnsavedAreas, &history);
             PruneHistory(files, folder);

@@ -141,10 +141,13 @@ TEST(CheckLayers, WhatLeavesFs9sOrderUncertainInTheFilesItLoads) {
                              "[Area.002]\r\nTitle=B\r\nLocal=B\r\n"
                              "[Area.003]\r\nTitle=C\r\nLocal=C\r\nLayer=top\r\n"
                              "[Area.004]\r\nTitle=D\r\nLocal=D\r\nLayer=1\r\n"
-                             "[Area.02]\r\nTitle=E\r\nLocal=E\r\nLayer=5\r\n";
+                             "[Area.02]\r\nTitle=E\r\nLocal=E\r\nLayer=5\r\n"
+                             // Numbers too long to mean anything are no one's repeat.
+                             "[Area.12345678901234]\r\nTitle=F\r\nLocal=F\r\nLayer=6\r\n"
+                             "[Area.12345678901235]\r\nTitle=G\r\nLocal=G\r\nLayer=7\r\n";
     for (const wchar_t* name : {L"scenery.cfg", L"SCENERY.OLD", L"NewScenery.cfg", L"Europe.cbi"}) {
         MemoryFileSystem files;
-        for (const char* folder : {"A", "B", "C", "D", "E"})
+        for (const char* folder : {"A", "B", "C", "D", "E", "F", "G"})
             files.AddFolder(kSim + L"\\" + FromUtf8(folder) + L"\\scenery");
         const std::wstring path = files.AddFile(kSim + L"\\" + name, text);
         std::vector<std::wstring> problems;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/filesystem.h"
+#include "base/path.h"
 #include "base/widetext.h"
 #include "scenery/switching/install.h"
 #include "scenery/switching/librarywrite.h"
@@ -329,7 +330,8 @@ struct PruneCase {
     std::vector<std::string> entries; // newest first
     std::vector<size_t> removed;      // their numbers, from 1
     std::string library = kEuropeLibrary;
-    bool holdOldest = false; // another program holds the oldest entry, so it cannot be read
+    bool holdOldest = false;  // another program holds the oldest entry, so it cannot be read
+    std::string current = {}; // scenery.cfg's and scenery.old's text, when there are such files
 };
 
 const PruneCase kPruneCases[] = {
@@ -348,6 +350,13 @@ const PruneCase kPruneCases[] = {
      {},
      kEuropeLibrary + std::string("\0", 1)},
     {"AnEntryThatCannotBeReadStays", Entries({{20, kHeld}, {1, kHeld}}), {}, kEuropeLibrary, true},
+    // The switch window replaces both with no copy kept.
+    {"SceneryCfgAndSceneryOldHoldNoArea",
+     Entries({{20, kHeld}, {1, kRome}}),
+     {},
+     kEuropeLibrary,
+     false,
+     kRome},
 };
 
 class Pruning : public testing::TestWithParam<PruneCase> {};
@@ -356,6 +365,10 @@ TEST_P(Pruning, RemovesOnlyOldEntriesWhoseAreasAreHeldElsewhere) {
     const PruneCase& c = GetParam();
     MemoryFileSystem files;
     files.AddFile(kEurope, c.library);
+    if (!c.current.empty()) {
+        files.AddFile(kConfig, c.current);
+        files.AddFile(kBackup, c.current);
+    }
     std::vector<std::wstring> paths;
     for (size_t i = 0; i < c.entries.size(); ++i) {
         // Newest first: each a minute before the one above it.
@@ -400,8 +413,75 @@ TEST(History, CountsTheAreasOfEachEntryAndThoseNoLibraryHolds) {
     EXPECT_EQ(CountAreasNoLibraryHolds(files, kFolder, entries[1].path), 2u);
 }
 
+// The index remembers the areas of the entries pruning read, so that the next pruning reads only
+// what is new, and reads an entry again once it is not the file the index knew.
+TEST(History, PruningRemembersTheEntriesItReadUntilTheyChange) {
+    MemoryFileSystem memory;
+    memory.AddFile(kEurope, kEuropeLibrary);
+    std::vector<std::wstring> paths; // oldest first
+    const auto addEntry = [&](const std::string& text) {
+        paths.push_back(
+            memory.AddFile(EntryPath(L"2024-05-17 10.00.00 #" + std::to_wstring(paths.size() + 1) +
+                                     L" scenery.cfg (no library).cfg"),
+                           text));
+    };
+    // Three old entries, each holding an area of its own, which keeps it.
+    for (char own : {'1', '2', '3'})
+        addEntry(kRome + "[Area.002]\r\nTitle=Own\r\nLocal=Addon Scenery\\Own" + own + "\r\n");
+    for (int i = 0; i < 20; ++i)
+        addEntry(kHeld);
+    const auto prune = [&] {
+        FaultyFileSystem files(memory);
+        PruneHistory(files, kFolder);
+        std::vector<std::wstring> opened;
+        for (const std::string& call : files.calls)
+            if (call.starts_with("OpenForReading "))
+                opened.push_back(FromUtf8(call.substr(15)));
+        return opened;
+    };
+    std::vector<bool> expected(23, true);
+    const auto existing = [&] {
+        std::vector<bool> exists;
+        for (const std::wstring& path : paths)
+            exists.push_back(memory.Exists(path));
+        return exists;
+    };
+
+    prune();
+    EXPECT_EQ(existing(), expected);
+    const std::wstring index = kHistory + L"\\index.txt";
+    ASSERT_TRUE(memory.Exists(index));
+    EXPECT_EQ(ListHistory(memory, kFolder).size(), 23u) << "the index is no entry";
+
+    addEntry(kHeld);
+    expected.push_back(true);
+    expected[3] = false;                     // now one of the old, and the library holds its area
+    for (const std::wstring& name : prune()) // as FaultyFileSystem names them
+        EXPECT_TRUE(name == FileNameOfPath(paths.back()) || name == L"Europe.cbi" ||
+                    name == L"index.txt")
+            << ToUtf8(name);
+    EXPECT_EQ(existing(), expected);
+
+    // Changed since it was indexed, the second oldest now holds only what the library holds.
+    memory.AddFile(paths[1], kHeld);
+    prune();
+    expected[1] = false;
+    EXPECT_EQ(existing(), expected);
+
+    // A damaged index, or one made for another folder, is made anew from the entries.
+    const std::string made = ReadFileBytes(memory, index);
+    for (const std::string& damaged :
+         {std::string("sceneryswitch history index 1\nfolder\tC:\\FS9\nentry\tx\t1\t1\t0-9\n"),
+          std::string(made).replace(made.find("C:"), 1, "D")}) {
+        memory.AddFile(index, damaged);
+        prune();
+        EXPECT_EQ(existing(), expected);
+        EXPECT_EQ(ReadFileBytes(memory, index), made);
+    }
+}
+
 // Twenty entries of each file are kept, whatever the other files' entries; beyond them an entry
-// goes when a current file, scenery.cfg included, holds its areas.
+// goes when a library holds its areas.
 TEST(History, PruningKeepsTheNewestTwentyOfEachFile) {
     MemoryFileSystem files;
     files.AddFile(kEurope, kEuropeLibrary);

@@ -1,7 +1,8 @@
 // Long random sequences of what a player and the add-on installers do to a simulator folder, run
 // through the verbs as the console program runs them, against a model of every area ever seen and
 // of the order FS9 loads scenery.cfg in:
-// - no sequence leaves an area in no file of the folder or of its history;
+// - no sequence leaves an area in no file of the folder or of its history, nor takes one that a
+//   library or the history held out of them, where the switch window's GO!!! could drop it;
 // - scenery.cfg loads its areas in another order only after a command that puts a text there
 //   (install, install --force, restore, restore N), and then in the order that text gives;
 // - a command that refuses changes no file.
@@ -34,6 +35,7 @@
 #include "scenery/format/layers.h"
 #include "scenery/switching/history.h"
 #include "scenery/switching/install.h"
+#include "scenery/switching/replace.h"
 #include "scenery/switching/restore.h"
 #include "scenery/switching/save.h"
 #include "support/memoryfilesystem.h"
@@ -142,6 +144,7 @@ private:
                                                     AreaSection(2, 4, 2) + AreaSection(3, 5, 3));
         nextId_ = 7;
         seen_ = AllAreas(Snap());
+        kept_ = AllAreas(Snap(), /*keptOnly=*/true);
     }
 
     Snapshot Snap() {
@@ -160,23 +163,38 @@ private:
         return snapshot;
     }
 
-    std::set<std::wstring> AllAreas(const Snapshot& snapshot) {
+    // The areas of the snapshot's files, or only of its libraries and history entries: the files
+    // the switch window never replaces.
+    std::set<std::wstring> AllAreas(const Snapshot& snapshot, bool keptOnly = false) {
         std::set<std::wstring> keys;
         for (const auto& [path, bytes] : snapshot)
-            if (path.find(L".sceneryswitch-") == std::wstring::npos)
+            if (path.find(L".sceneryswitch-") == std::wstring::npos &&
+                (!keptOnly || (path != kConfig && path != kBackup)))
                 for (const Area& area : AreasOf(bytes))
                     keys.insert(area.key);
         return keys;
     }
 
     void CheckNoAreaLost() {
-        const std::set<std::wstring> now = AllAreas(Snap());
+        const Snapshot snapshot = Snap();
+        const std::set<std::wstring> now = AllAreas(snapshot);
         for (const std::wstring& key : seen_)
             if (!now.contains(key)) {
                 Fail("the area " + ToUtf8(key) + " is in no file of the folder or its history");
                 return;
             }
         seen_ = now;
+        // Once in a library or the history, an area stays there: the switch window's GO!!! may
+        // drop scenery.old at any time.
+        const std::set<std::wstring> kept = AllAreas(snapshot, /*keptOnly=*/true);
+        for (const std::wstring& key : kept_)
+            if (!kept.contains(key)) {
+                Fail("the area " + ToUtf8(key) +
+                     " left the libraries and the history, and is only in scenery.cfg or "
+                     "scenery.old");
+                return;
+            }
+        kept_ = kept;
     }
 
     void Fail(const std::string& message) {
@@ -231,6 +249,7 @@ private:
             {3, &Sequence::InstallerAppends},
             {1, &Sequence::SceneryLibraryMoves},
             {6, &Sequence::Install},
+            {2, &Sequence::WindowSwitch},
             {1, &Sequence::Restore},
             {2, &Sequence::RestoreEntry},
             {2, &Sequence::Save},
@@ -326,6 +345,30 @@ private:
                     Fail("scenery.cfg does not load the library's areas in its file order");
                 if (files_.Bytes(kBackup) != before.at(kConfig))
                     Fail("scenery.old is not the scenery.cfg the install replaced");
+            });
+    }
+
+    // The switch window's GO!!!: scenery.cfg becomes scenery.old, and the old scenery.old goes with
+    // no copy kept, as that window has always done; nor does it prune.
+    void WindowSwitch() {
+        const std::wstring library = AnyLibrary();
+        Attempt(
+            "GO!!! in the switch window with " + ToUtf8(FileNameOfPath(library)),
+            [&] { ReplaceSceneryConfiguration(files_, kFolder, library); },
+            [&](const Snapshot& before) {
+                // What only the old scenery.old held is gone, as the window does it.
+                if (const auto backup = before.find(kBackup); backup != before.end()) {
+                    Snapshot others = before;
+                    others.erase(kBackup);
+                    const std::set<std::wstring> elsewhere = AllAreas(others);
+                    for (const Area& area : AreasOf(backup->second))
+                        if (!elsewhere.contains(area.key))
+                            seen_.erase(area.key);
+                }
+                if (FileOrder(files_.Bytes(kConfig)) != FileOrder(before.at(library)))
+                    Fail("scenery.cfg does not hold the library's areas in its file order");
+                if (files_.Bytes(kBackup) != before.at(kConfig))
+                    Fail("scenery.old is not the scenery.cfg GO!!! replaced");
             });
     }
 
@@ -525,6 +568,7 @@ private:
     HistoryTime now_ = kStart;
     int nextId_ = 1;
     std::set<std::wstring> seen_;
+    std::set<std::wstring> kept_; // of seen_, those in a library or the history
     std::vector<std::string> log_;
     std::string failure_;
 };

@@ -85,6 +85,42 @@ protected:
         return {0, 0};
     }
 
+    // Everything the answers say of the shown file, row by row, then the airports.
+    static std::vector<std::wstring> Answers(const EditorState& state) {
+        std::vector<std::wstring> lines;
+        for (std::size_t row = 0; row < state.RowCount(); ++row) {
+            const std::optional<std::size_t> airports = state.RowAirports(row);
+            lines.push_back(state.Row(row).title + L" | " +
+                            (airports ? std::to_wstring(*airports) : L"-") + L" | " +
+                            state.RowProblemText(row));
+            for (const ContentsLine& line : state.RowDetails(row))
+                lines.push_back(L"  " + line.label + L": " + line.text +
+                                (line.area ? L" @" + std::to_wstring(*line.area) : L""));
+        }
+        for (const AirportCopyRow& copy : state.FindAirports(L"", false))
+            lines.push_back(copy.ident + L" " + std::to_wstring(copy.priority) + L" " + copy.title +
+                            (copy.shown ? L" shown" : L""));
+        for (const MapAirport& airport : state.MapAirports())
+            lines.push_back(L"map " + airport.ident + L" " + std::to_wstring(airport.area) + L" " +
+                            airport.areaTitle);
+        return lines;
+    }
+    // The answers of a new editor that reads the folder and file `index` as they are on disk.
+    std::vector<std::wstring> FreshAnswers(std::size_t index) {
+        ScriptedEditorDesktop quiet;
+        EditorState fresh(quiet, FileEditorOperations(files), files);
+        fresh.Open(kFolder);
+        fresh.SelectFile(index);
+        const std::vector<std::wstring> wanted = fresh.ContentsWanted();
+        ContentScanMailbox mailbox([] {});
+        RunContentScan(files, wanted, {kCachePlace}, mailbox);
+        for (auto& [folder, contents] : mailbox.Take().areas)
+            fresh.TakeContents(folder, std::move(contents));
+        fresh.UpdateContents();
+        EXPECT_EQ(quiet.errors, std::vector<std::wstring>{});
+        return Answers(fresh);
+    }
+
     MemoryFileSystem files;
     ScriptedEditorDesktop desktop;
     std::optional<EditorState> editor;
@@ -220,6 +256,45 @@ TEST_F(EditorContentsTest, AFileThatCannotBeReadIsAProblemAndTheScanGoesOn) {
     EXPECT_GT(rowsWithProblems, 0u);
     EXPECT_EQ(editor->Footer().problems, rowsWithProblems) << "the footer counts what rows show";
     EXPECT_EQ(MapLszh(), (std::pair<std::size_t, unsigned>{2, 1}));
+}
+
+TEST_F(EditorContentsTest, AfterEditsAndChangesOnDiskTheAnswersAreThoseOfAFreshRead) {
+    Scan();
+    // Each edit saved, so that a fresh editor reads what this one shows.
+    const auto same = [&](const char* step) {
+        editor->UpdateContents();
+        if (editor->Modified())
+            editor->Save();
+        EXPECT_EQ(Answers(*editor), FreshAnswers(1)) << step;
+    };
+    editor->ToggleActive({2}); // Off on
+    same("an area turned on");
+    editor->MoveUp({2});
+    same("moved above Alps");
+    editor->Remove({0});
+    same("the top area removed");
+    editor->Undo();
+    same("undone");
+    editor->Redo();
+    editor->Undo();
+    same("redone and undone");
+
+    // Outside the editor, Zurich gets another title in the same folder, and Alps another folder.
+    std::string changed = kLibrary;
+    changed.replace(changed.find("Title=Zurich"), 12, "Title=Z\xFCrich Intl");
+    changed.replace(changed.find("Addon Scenery\\Alps"), 19, "Addon Scenery\\Off");
+    files.AddFile(kFolder + L"\\Europe.cbi", changed);
+    editor->Refresh();
+    same("titles and folders changed on disk");
+    EXPECT_EQ(editor->FindAirports(L"LSZH", false).back().title, L"Z\u00FCrich Intl");
+
+    // Another file with the same folders under the old titles, and back.
+    editor->SelectFile(0);
+    editor->UpdateContents();
+    EXPECT_EQ(Answers(*editor), FreshAnswers(0)) << "scenery.cfg";
+    EXPECT_EQ(editor->FindAirports(L"LSZH", false).back().title, L"Zurich");
+    editor->SelectFile(1);
+    same("the library again");
 }
 
 } // namespace

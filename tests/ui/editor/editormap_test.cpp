@@ -5,7 +5,6 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
-#include <objbase.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,9 +12,9 @@
 
 #include "base/filesystem.h"
 #include "editorfakes.h"
+#include "editorwindowfixture.h"
 #include "support/bglwriter.h"
 #include "support/tempfolder.h"
-#include "support/workingdirectory.h"
 #include "ui/editor/editorwindow.h"
 
 namespace {
@@ -32,15 +31,9 @@ const std::string kLibrary = "[General]\r\nTitle=FS9 World Scenery\r\n\r\n"
 const TestAirport kEgll{"EGLL", 51.47, -0.45, 25}, kEgkk{"EGKK", 51.15, -0.19, 62},
     kLfpg{"LFPG", 49.01, 2.55, 119};
 
-class EditorMapTest : public testing::Test {
+class EditorMapTest : public EditorWindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES |
-                                                           ICC_BAR_CLASSES};
-        InitCommonControlsEx(&controls);
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    }
-    static void TearDownTestSuite() { CoUninitialize(); }
+    EditorMapTest() : EditorWindowFixture(L"editor-map-fs9") {}
 
     void SetUp() override {
         WriteFileBytes(simulator / L"scenery.cfg", kLibrary);
@@ -54,60 +47,7 @@ protected:
             std::filesystem::create_directories(std::filesystem::path(folder));
             WriteFileBytes(folder + L"\\airports.bgl", WriteAirportBgl(airports));
         }
-        EditorOperations operations = FileEditorOperations(SystemFileSystem());
-        operations.locateSimulatorFolder = [] {
-            return std::wstring();
-        };
-        window.emplace(GetModuleHandleW(nullptr), desktop, std::move(operations),
-                       SystemFileSystem());
-        window->Open(simulator.Path(), SW_SHOWNORMAL);
-        Pump();
-    }
-
-    void Pump() {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (!window->PreTranslate(message)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-        }
-    }
-
-    // Pumps messages until the scan behind the window has ended.
-    void WaitForScan() {
-        for (int i = 0; i < 1000 && window->Scanning(); ++i) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-            Pump();
-        }
-        ASSERT_FALSE(window->Scanning());
-    }
-
-    HWND Editor() const { return window->Handle(); }
-    HWND AreaList() const { return GetDlgItem(Editor(), kAreaListId); }
-
-    void SelectFile(const std::wstring& name) {
-        const HWND files = GetDlgItem(Editor(), kFilesListId);
-        const LRESULT index =
-            SendMessageW(files, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(name.c_str()));
-        ASSERT_NE(index, LB_ERR);
-        SendMessageW(files, LB_SETCURSEL, WPARAM(index), 0);
-        SendMessageW(Editor(), WM_COMMAND, MAKEWPARAM(kFilesListId, LBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(files));
-        Pump();
-    }
-
-    // A key pressed on `target` as the message loop gets it, with Ctrl held when asked.
-    void PressKey(HWND target, WPARAM key, bool withControl = false) {
-        BYTE keys[256];
-        GetKeyboardState(keys);
-        keys[VK_CONTROL] = withControl ? 0x80 : 0;
-        SetKeyboardState(keys);
-        PostMessageW(target, WM_KEYDOWN, key, 1);
-        PostMessageW(target, WM_KEYUP, key, 0xC0000001);
-        Pump();
-        keys[VK_CONTROL] = 0;
-        SetKeyboardState(keys);
+        Open();
     }
 
     const MapAirport& Airport(const std::wstring& ident) const {
@@ -137,11 +77,6 @@ protected:
         }
         return titles;
     }
-
-    TempFolder simulator{L"editor-map-fs9"};
-    ScriptedEditorDesktop desktop;
-    WorkingDirectoryGuard workingDirectory{SystemFileSystem()};
-    std::optional<EditorWindow> window;
 };
 
 // Opened while the scan may still run: the dots come with its answers.

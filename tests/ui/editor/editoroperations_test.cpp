@@ -1,5 +1,5 @@
 // The editor's file operations on a file system in memory: what their messages say when another
-// program holds a file they change.
+// program holds a file they change, and which program they name.
 #include <gtest/gtest.h>
 
 #include "base/fileops.h"
@@ -61,6 +61,17 @@ TEST(EditorOperationsTest, AHeldFileIsNamedWithTheProgramThatHoldsItOrAnotherPro
         EXPECT_EQ(asked.front(), config) << "the file the message names is asked first";
         EXPECT_EQ(installing.find("the simulator or the editor"), std::string::npos);
         EXPECT_EQ(files.Bytes(config), kLibrary + "\r\n");
+
+        // Restoring a library's entry replaces that library alone.
+        files.AddFile(kFolder + L"\\sceneryswitch history\\2024-05-17 14.03.22 #1 Europe.cbi",
+                      kLibrary + "\r\n");
+        asked.clear();
+        const std::string restoring =
+            ErrorOf([&] { operations.restoreHistory(kFolder, 0, false, true); });
+        EXPECT_NE(restoring.find("Europe.cbi: I/O error 32: " + each.says), std::string::npos)
+            << restoring;
+        EXPECT_EQ(asked, std::vector<std::wstring>{europe});
+        EXPECT_EQ(files.Bytes(europe), kLibrary);
     }
 }
 

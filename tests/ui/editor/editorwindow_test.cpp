@@ -4,7 +4,6 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
-#include <objbase.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,9 +13,9 @@
 #include "base/error.h"
 #include "base/filesystem.h"
 #include "editorfakes.h"
+#include "editorwindowfixture.h"
 #include "support/bglwriter.h"
 #include "support/tempfolder.h"
-#include "support/workingdirectory.h"
 
 namespace {
 
@@ -114,57 +113,13 @@ void ExpectLayoutIntact(HWND window, unsigned dpi) {
     EXPECT_EQ(font.lfHeight, -MulDiv(9, int(dpi), 72));
 }
 
-class EditorWindowTest : public testing::Test {
+class EditorWindowTest : public EditorWindowFixture {
 protected:
-    static void SetUpTestSuite() {
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES |
-                                                           ICC_BAR_CLASSES};
-        InitCommonControlsEx(&controls);
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    }
-    static void TearDownTestSuite() { CoUninitialize(); }
+    EditorWindowTest() : EditorWindowFixture(L"editor-window-fs9") {}
 
     void SetUp() override {
         WriteFileBytes(simulator / L"scenery.cfg", kLiveConfiguration);
         WriteFileBytes(simulator / L"Europe.cbi", kEurope);
-    }
-
-    void Open() {
-        EditorOperations operations = FileEditorOperations(SystemFileSystem());
-        operations.locateSimulatorFolder = [] {
-            return std::wstring();
-        };
-        window.emplace(GetModuleHandleW(nullptr), desktop, std::move(operations),
-                       SystemFileSystem());
-        window->Open(simulator.Path(), SW_SHOWNORMAL);
-        Pump();
-    }
-
-    // The program's message loop, until no message waits.
-    void Pump() {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (!window->PreTranslate(message)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-        }
-    }
-
-    HWND Editor() const { return window->Handle(); }
-    HWND Control(int id) const { return GetDlgItem(Editor(), id); }
-    HWND AreaList() const { return Control(kAreaListId); }
-
-    // Selects the file whose label starts with `name` in the file list, as a click would.
-    void SelectFile(const std::wstring& name) {
-        const HWND files = Control(kFilesListId);
-        const LRESULT index =
-            SendMessageW(files, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(name.c_str()));
-        ASSERT_NE(index, LB_ERR) << "no file " << std::string(name.begin(), name.end());
-        SendMessageW(files, LB_SETCURSEL, WPARAM(index), 0);
-        SendMessageW(Editor(), WM_COMMAND, MAKEWPARAM(kFilesListId, LBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(files));
-        Pump();
     }
 
     std::wstring CellText(int row, int column) const {
@@ -172,25 +127,6 @@ protected:
         ListView_GetItemText(AreaList(), row, column, text, 256);
         return text;
     }
-
-    // A key pressed and let go on `control`, with Ctrl, and Shift, held down when they say so.
-    void PressKey(HWND target, WPARAM key, bool withControl = false, bool withShift = false) {
-        BYTE keys[256];
-        GetKeyboardState(keys);
-        keys[VK_CONTROL] = withControl ? 0x80 : 0;
-        keys[VK_SHIFT] = withShift ? 0x80 : 0;
-        SetKeyboardState(keys);
-        PostMessageW(target, WM_KEYDOWN, key, 1);
-        PostMessageW(target, WM_KEYUP, key, 0xC0000001);
-        Pump();
-        keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
-        SetKeyboardState(keys);
-    }
-
-    TempFolder simulator{L"editor-window-fs9"};
-    ScriptedEditorDesktop desktop; // no answers: a question asked is an error
-    WorkingDirectoryGuard workingDirectory{SystemFileSystem()};
-    std::optional<EditorWindow> window;
 };
 
 TEST_F(EditorWindowTest, OpensWithItsLayoutIntact) {
@@ -331,6 +267,74 @@ TEST_F(EditorWindowTest, CtrlYAndCtrlShiftZRedoWhatUndoTookBack) {
     EXPECT_EQ(CellText(2, 1), L"LIRF Rome");
     EXPECT_EQ(save(), moved) << "Ctrl+Shift+Z";
     EXPECT_FALSE(IsWindowEnabled(Control(kRedoButtonId)));
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+}
+
+// However the rows came to be selected (a click, Shift+click, Shift+Down, Ctrl+click, Ctrl+A),
+// Space works on exactly the rows shown selected.
+TEST_F(EditorWindowTest, SpaceWorksOnExactlyTheRowsShownSelected) {
+    Open();
+    SelectFile(L"Europe.cbi");
+    SetFocus(AreaList());
+    const auto offRows = [&] {
+        std::vector<int> rows;
+        for (int row = 0; row < kEuropeAreas; ++row)
+            if (!window->State().Row(std::size_t(row)).active)
+                rows.push_back(row);
+        return rows;
+    };
+    const auto shownSelected = [&] {
+        std::vector<int> rows;
+        for (int row = 0; row < kEuropeAreas; ++row)
+            if (ListView_GetItemState(AreaList(), row, LVIS_SELECTED))
+                rows.push_back(row);
+        return rows;
+    };
+    // A click on the row's title, with Ctrl or Shift held as they say.
+    const auto click = [&](int row, bool withControl, bool withShift) {
+        RECT title{};
+        ListView_GetSubItemRect(AreaList(), row, 1, LVIR_BOUNDS, &title);
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = withControl ? 0x80 : 0;
+        keys[VK_SHIFT] = withShift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        const WPARAM held = (withControl ? MK_CONTROL : 0) | (withShift ? MK_SHIFT : 0);
+        const LPARAM at = MAKELPARAM(title.left + 10, (title.top + title.bottom) / 2);
+        SendMessageW(AreaList(), WM_LBUTTONDOWN, held | MK_LBUTTON, at);
+        SendMessageW(AreaList(), WM_LBUTTONUP, held, at);
+        Pump();
+        keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    };
+    // Every area on first.
+    PressKey(AreaList(), 'A', true);
+    if (!offRows().empty())
+        PressKey(AreaList(), VK_SPACE);
+    ASSERT_EQ(offRows(), std::vector<int>{});
+
+    click(2, false, false);
+    click(4, false, true);
+    ASSERT_EQ(shownSelected(), (std::vector<int>{2, 3, 4}));
+    PressKey(AreaList(), VK_SPACE);
+    EXPECT_EQ(offRows(), (std::vector<int>{2, 3, 4})) << "Shift+click";
+
+    // As many rows as before, others: from the same first click up.
+    click(0, false, true);
+    ASSERT_EQ(shownSelected(), (std::vector<int>{0, 1, 2}));
+    PressKey(AreaList(), VK_SPACE);
+    EXPECT_EQ(offRows(), (std::vector<int>{3, 4})) << "Shift+click, as many rows";
+
+    PressKey(AreaList(), VK_DOWN, false, true);
+    ASSERT_EQ(shownSelected(), (std::vector<int>{1, 2}));
+    PressKey(AreaList(), VK_SPACE);
+    EXPECT_EQ(offRows(), (std::vector<int>{1, 2, 3, 4})) << "Shift+Down";
+
+    PressKey(AreaList(), 'A', true);
+    click(4, true, false);
+    ASSERT_EQ(shownSelected(), (std::vector<int>{0, 1, 2, 3}));
+    PressKey(AreaList(), VK_SPACE);
+    EXPECT_EQ(offRows(), (std::vector<int>{4})) << "Ctrl+A, then Ctrl+click";
     EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
 }
 
@@ -560,14 +564,6 @@ protected:
         WriteFileBytes(
             simulator / L"Scenery\\EURE\\scenery\\APX41.bgl",
             WriteAirportBgl({{"LIRF", 41.8003, 12.2389, 10}, {"LIRA", 41.7994, 12.5949, 94}}));
-    }
-    // Pumps messages until the scan behind the window has ended.
-    void WaitForScan() {
-        for (int i = 0; i < 1000 && window->Scanning(); ++i) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-            Pump();
-        }
-        ASSERT_FALSE(window->Scanning());
     }
     std::vector<std::wstring> Details() const {
         const HWND list = Control(kContentsListId);
