@@ -6,8 +6,9 @@
 
 namespace {
 
-// More selected rows than this are deselected all at once.
-constexpr UINT kManySelected = 1000;
+// More selected rows than this are deselected all at once: each row deselected alone costs the
+// list view a pass over its selection, which under Wine took 0.2 s for 1,000 scattered rows.
+constexpr UINT kManySelected = 64;
 
 } // namespace
 
@@ -209,7 +210,10 @@ void VirtualListView::SelectRows(const std::vector<std::size_t>& rows) const {
     SendMessageW(window_, WM_SETREDRAW, FALSE, 0);
     // The rows selected now are deselected one by one: for all rows at once (-1) the list view
     // visits every row, which takes long in a list of 200,000.
+    // Emptied, the list scrolls to its top; it is scrolled back to where the player was.
+    int scrolledTo = 0;
     if (ListView_GetSelectedCount(window_) > kManySelected) {
+        scrolledTo = ListView_GetTopIndex(window_);
         ResetRows(RowCount());
     } else {
         for (const std::size_t row : SelectedRows())
@@ -225,6 +229,13 @@ void VirtualListView::SelectRows(const std::vector<std::size_t>& rows) const {
         ListView_SetSelectionMark(window_, first);
     }
     SendMessageW(window_, WM_SETREDRAW, TRUE, 0);
+    // Back where it was, by as many rows as it is away now (the focus may have scrolled it); only
+    // while drawn, as Wine keeps no scroll position asked for while not drawing.
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    if (scrolledTo > 0 && SendMessageW(window_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)))
+        ListView_Scroll(window_, 0,
+                        (scrolledTo - ListView_GetTopIndex(window_)) * (row.bottom - row.top));
     InvalidateRect(window_, nullptr, FALSE);
     if (!rows.empty())
         ListView_EnsureVisible(window_, int(*std::min_element(rows.begin(), rows.end())), FALSE);

@@ -270,6 +270,44 @@ TEST_F(EditorWindowTest, CtrlYAndCtrlShiftZRedoWhatUndoTookBack) {
     EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
 }
 
+// Moving many scattered rows: they stay selected, and the list stays where the player scrolled it.
+TEST_F(EditorWindowTest, MovingManyRowsKeepsThemSelectedAndTheListWhereItWas) {
+    constexpr int kAreas = 400;
+    std::string big = "[General]\r\nTitle=FS9 World Scenery\r\n\r\n";
+    for (int n = 1; n <= kAreas; ++n)
+        big += "[Area." + std::to_string(n) + "]\r\nTitle=Area " + std::to_string(n) +
+               "\r\nLocal=Addon Scenery\\A" + std::to_string(n) + "\r\nLayer=" + std::to_string(n) +
+               "\r\nActive=TRUE\r\n";
+    WriteFileBytes(simulator / L"Big.cbi", big);
+    Open();
+    SelectFile(L"Big.cbi");
+    ASSERT_EQ(ListView_GetItemCount(AreaList()), kAreas);
+    RECT row{};
+    ListView_GetItemRect(AreaList(), 0, &row, LVIR_BOUNDS);
+    ListView_Scroll(AreaList(), 0, 190 * (row.bottom - row.top));
+    Pump();
+    const int top = ListView_GetTopIndex(AreaList());
+    ASSERT_GT(top, 150);
+    // Every other row from the second shown on: more than are deselected one by one.
+    std::vector<int> expected;
+    for (int selected = top + 1; selected < kAreas - 1; selected += 2) {
+        ListView_SetItemState(AreaList(), selected, LVIS_SELECTED, LVIS_SELECTED);
+        expected.push_back(selected + 1);
+    }
+    Pump();
+    SendMessageW(Editor(), WM_COMMAND, MAKEWPARAM(kMoveDownButtonId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Control(kMoveDownButtonId)));
+    Pump();
+    std::vector<int> selected;
+    for (int at = ListView_GetNextItem(AreaList(), -1, LVNI_SELECTED); at >= 0;
+         at = ListView_GetNextItem(AreaList(), at, LVNI_SELECTED))
+        selected.push_back(at);
+    EXPECT_EQ(selected, expected);
+
+    EXPECT_EQ(ListView_GetTopIndex(AreaList()), top);
+    EXPECT_EQ(desktop.errors, std::vector<std::wstring>{});
+}
+
 // However the rows came to be selected (a click, Shift+click, Shift+Down, Ctrl+click, Ctrl+A),
 // Space works on exactly the rows shown selected.
 TEST_F(EditorWindowTest, SpaceWorksOnExactlyTheRowsShownSelected) {
