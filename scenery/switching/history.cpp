@@ -204,12 +204,6 @@ std::vector<std::wstring> KeysOf(const std::vector<KeyedArea>& areas) {
     return keys;
 }
 
-std::vector<std::wstring> ReadEntryKeys(FileSystem& files, const std::wstring& folder,
-                                        const std::wstring& path) {
-    return NamingFile("Cannot read " + ToUtf8(path),
-                      [&] { return KeysOf(ReadAllAreas(files, folder, path)); });
-}
-
 // The keys of the library at `path`; none for a file that is no scenery library or cannot be read.
 std::vector<std::wstring> LibraryKeys(FileSystem& files, const std::wstring& folder,
                                       const std::wstring& path) {
@@ -248,6 +242,12 @@ std::wstring FileOf(const HistoryEntry& entry) {
 }
 
 } // namespace
+
+std::vector<std::wstring> ReadEntryKeys(FileSystem& files, const std::wstring& folder,
+                                        const std::wstring& path) {
+    return NamingFile("Cannot read " + ToUtf8(path),
+                      [&] { return KeysOf(ReadAllAreas(files, folder, path)); });
+}
 
 bool HistoryEntry::IsLibrary() const {
     return !SameTextIgnoringCase(file, kConfigName) && !SameTextIgnoringCase(file, kBackupName);

@@ -69,6 +69,11 @@ std::wstring NameHistoryEntry(size_t number, const HistoryEntry& entry);
 // "scenery.old (no library)".
 std::wstring DescribeHistoryFile(const HistoryEntry& entry);
 
+// The keys (AreaKeys) of the areas of the entry at `path`, in file order. Raises Error naming the
+// entry when it cannot be read.
+std::vector<std::wstring> ReadEntryKeys(FileSystem& files, const std::wstring& folder,
+                                        const std::wstring& path);
+
 // Reads every entry and the libraries of `folder` to fill in the entries' area counts. An area
 // counts as held by a library only when that file is a scenery library. Raises Error naming an
 // entry that cannot be read.

@@ -7,7 +7,6 @@
 #include "base/filesystem.h"
 #include "base/path.h"
 #include "base/widetext.h"
-#include "scenery/files/areafile.h"
 #include "scenery/switching/librarywrite.h"
 
 namespace {
@@ -85,13 +84,9 @@ HistoryIndex::HistoryIndex(FileSystem& files, std::wstring folder)
 void HistoryIndex::Load() {
     std::string text;
     try {
-        std::uint32_t attributes = 0;
-        if (files_.GetAttributes(IndexPath(folder_), attributes) != 0 ||
-            (attributes & kAttributeDirectory) != 0)
-            return;
         text = ReadFileBytes(files_, IndexPath(folder_));
     } catch (const Error&) {
-        return;
+        return; // none yet, or none that can be read
     }
     if (text.size() > kLargestIndex || !Parse(text)) {
         keys_.clear();
@@ -145,12 +140,10 @@ const HistoryIndex::Areas& HistoryIndex::Of(const HistoryEntry& entry) {
         found->second.lastWrite == entry.lastWrite)
         return found->second.areas;
     Known known{entry.size, entry.lastWrite, {}};
-    const std::vector<KeyedArea> areas = NamingFile("Cannot read " + ToUtf8(entry.path), [&] {
-        return ReadAllAreas(files_, folder_, entry.path);
-    });
-    known.areas.reserve(areas.size());
-    for (const KeyedArea& area : areas)
-        known.areas.push_back(Number(area.key));
+    const std::vector<std::wstring> keys = ReadEntryKeys(files_, folder_, entry.path);
+    known.areas.reserve(keys.size());
+    for (const std::wstring& key : keys)
+        known.areas.push_back(Number(key));
     return (entries_[name] = std::move(known)).areas;
 }
 
